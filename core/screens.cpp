@@ -1,0 +1,109 @@
+#include "screens.h"
+
+#include <algorithm>
+
+namespace plektaro {
+
+namespace {
+constexpr bool namesAreUniquePerScreen() {
+    for (std::size_t i = 0; i < NavigationTable.size(); ++i)
+        for (std::size_t j = i + 1; j < NavigationTable.size(); ++j)
+            if (NavigationTable[i].screen == NavigationTable[j].screen &&
+                NavigationTable[i].control == NavigationTable[j].control)
+                return false;
+    return true;
+}
+static_assert(namesAreUniquePerScreen(), "a control names two navigation rows");
+
+constexpr bool unloadRowsInScreenOrder() {
+    for (std::size_t i = 0; i < UnloadTable.size(); ++i)
+        if (indexOf(UnloadTable[i].screen) != i)
+            return false;
+    return true;
+}
+static_assert(unloadRowsInScreenOrder(), "UnloadTable is indexed by ScreenId");
+} // namespace
+
+std::string_view nameOf(ScreenId id) {
+    switch (id) {
+    case ScreenId::Startup: return "Startup";
+    case ScreenId::Form1: return "Form1";
+    case ScreenId::Form2: return "Form2";
+    case ScreenId::sclaes: return "sclaes";
+    }
+    return {};
+}
+
+int ScreenSet::visibleCount() const {
+    return static_cast<int>(
+        std::count_if(states_.begin(), states_.end(), [](const State& s) { return s.visible; }));
+}
+
+void ScreenSet::markVisible(ScreenId id, bool on) {
+    State& s = states_[indexOf(id)];
+    s.visible = on && s.loaded;
+}
+
+std::optional<NavigationRow> findNavigation(ScreenId screen, std::string_view control) {
+    const auto it = std::find_if(NavigationTable.begin(), NavigationTable.end(), [&](const auto& r) {
+        return r.screen == screen && r.control == control;
+    });
+    if (it == NavigationTable.end())
+        return std::nullopt;
+    return *it;
+}
+
+void Navigator::show(ScreenId id) {
+    if (ended_)
+        return;
+    if (!set_.loaded(id)) {
+        host_.create(id);
+        set_.markLoaded(id);
+        host_.loadHandling(id);
+        if (ended_)
+            return;
+    }
+    set_.markVisible(id, true);
+    host_.show(id);
+}
+
+void Navigator::hide(ScreenId id) {
+    if (ended_ || !set_.loaded(id))
+        return;
+    set_.markVisible(id, false);
+    host_.hide(id);
+}
+
+void Navigator::end() {
+    if (ended_)
+        return;
+    ended_ = true;
+    host_.end();
+}
+
+void Navigator::perform(const NavigationRow& row) { run(row.steps, row.stepCount); }
+
+void Navigator::closeRequest(ScreenId id) {
+    if (ended_ || !set_.loaded(id))
+        return;
+    host_.unloadHandling(id);
+    const UnloadRow& unload = UnloadTable[indexOf(id)];
+    run(unload.steps, unload.stepCount);
+    if (ended_)
+        return;
+    set_.markUnloaded(id);
+    host_.destroy(id);
+}
+
+void Navigator::run(const std::array<NavigationStep, 2>& steps, std::size_t count) {
+    for (std::size_t i = 0; i < count && !ended_; ++i) {
+        const NavigationStep& step = steps[i];
+        switch (step.kind) {
+        case StepKind::Show: show(step.screen); break;
+        case StepKind::Hide: hide(step.screen); break;
+        case StepKind::End: end(); break;
+        }
+    }
+}
+
+} // namespace plektaro

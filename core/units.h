@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+namespace plektaro {
+
+// Layout unit: 1/1440 inch. Every position and size in the program's layouts is in twips,
+// measured from the top left corner of the containing window client area, frame or picture box.
+using Twips = int;
+
+// A guitar string, 1 to 6: 1 is the low E string (leftmost on the fretboard diagram, top
+// picture on the tuner, tablature caption LOWE), 6 the high E string.
+using StringIndex = int;
+inline constexpr StringIndex FirstString = 1;
+inline constexpr StringIndex LastString = 6;
+inline constexpr int StringCount = 6;
+
+// A colour 0x00BBGGRR (red in the low byte). With the high bit set, 0x800000NN names the
+// system colour with index NN instead.
+using ColourValue = std::uint32_t;
+inline constexpr ColourValue SystemColourFlag = 0x80000000u;
+inline constexpr ColourValue ButtonFaceColour = 0x8000000Fu;
+inline constexpr ColourValue WindowBackgroundColour = 0x80000005u;
+
+struct Point {
+    Twips left;
+    Twips top;
+    friend constexpr bool operator==(const Point&, const Point&) = default;
+};
+
+} // namespace plektaro

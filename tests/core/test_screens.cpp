@@ -1,0 +1,196 @@
+#include "core/screens.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace plektaro {
+namespace {
+
+// Records every host call as "verb Screen" so tests can check the order of effects.
+class RecordingHost : public ScreenHost {
+public:
+    std::vector<std::string> calls;
+
+    void create(ScreenId id) override { record("create", id); }
+    void loadHandling(ScreenId id) override { record("load", id); }
+    void show(ScreenId id) override { record("show", id); }
+    void hide(ScreenId id) override { record("hide", id); }
+    void unloadHandling(ScreenId id) override { record("unload", id); }
+    void destroy(ScreenId id) override { record("destroy", id); }
+    void end() override { calls.emplace_back("end"); }
+
+    int count(const std::string& call) const {
+        return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+    }
+
+private:
+    void record(const char* verb, ScreenId id) {
+        calls.push_back(std::string(verb) + " " + std::string(nameOf(id)));
+    }
+};
+
+struct NavigationFixture : ::testing::Test {
+    RecordingHost host;
+    Navigator nav{host};
+
+    void SetUp() override { nav.start(); }
+    void use(ScreenId screen, std::string_view control) {
+        const auto row = findNavigation(screen, control);
+        ASSERT_TRUE(row) << nameOf(screen) << "." << control;
+        nav.perform(*row);
+    }
+    void expectOnlyVisible(ScreenId id) {
+        EXPECT_EQ(nav.screens().visibleCount(), 1);
+        EXPECT_TRUE(nav.screens().visible(id)) << nameOf(id);
+    }
+};
+
+TEST_F(NavigationFixture, StartLoadsAndShowsOnlyTheMainScreen) {
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"create Startup", "load Startup", "show Startup"}));
+    for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::sclaes})
+        EXPECT_FALSE(nav.screens().loaded(id)) << nameOf(id);
+    expectOnlyVisible(ScreenId::Startup);
+}
+
+// Every row that moves between screens, from the main screen and from a visible feature screen,
+// leaves exactly one screen visible: the one its last Show names.
+TEST_F(NavigationFixture, EveryMovingRowLeavesExactlyItsTargetVisible) {
+    for (const NavigationRow& row : NavigationTable) {
+        if (row.steps[0].kind == StepKind::End)
+            continue;
+        SCOPED_TRACE(std::string(nameOf(row.screen)) + "." + std::string(row.control));
+        RecordingHost h;
+        Navigator n{h};
+        n.start();
+        n.show(row.screen);
+        if (row.screen != ScreenId::Startup)
+            n.hide(ScreenId::Startup);
+        n.perform(row);
+        const NavigationStep& shown = row.steps[0].kind == StepKind::Show ? row.steps[0] : row.steps[1];
+        EXPECT_EQ(n.screens().visibleCount(), 1);
+        EXPECT_TRUE(n.screens().visible(shown.screen));
+        EXPECT_TRUE(n.screens().loaded(row.screen)) << "a screen left through a menu is only hidden";
+    }
+}
+
+TEST_F(NavigationFixture, HideFirstRowsLeaveNoScreenVisibleBetweenTheirSteps) {
+    host.calls.clear();
+    use(ScreenId::Startup, "Label2"); // "Guitar Chords" hides first
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"hide Startup", "create Form1", "load Form1",
+                                                    "show Form1"}));
+    host.calls.clear();
+    use(ScreenId::Form1, "bf"); // "Tuner" on the chord chart hides first too
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"hide Form1", "create Form2", "load Form2",
+                                                    "show Form2"}));
+}
+
+TEST_F(NavigationFixture, ShowFirstRowsLoadTheNewScreenWhileTheOldOneIsStillVisible) {
+    host.calls.clear();
+    use(ScreenId::Startup, "Label3"); // "Scales"
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"create sclaes", "load sclaes", "show sclaes",
+                                                    "hide Startup"}));
+}
+
+TEST_F(NavigationFixture, ShowingAHiddenScreenNeverRunsItsLoadHandlingAgain) {
+    use(ScreenId::Startup, "Label2");
+    use(ScreenId::Form1, "btm");
+    use(ScreenId::Startup, "Label2");
+    EXPECT_EQ(host.count("load Form1"), 1);
+    EXPECT_EQ(host.count("create Form1"), 1);
+    expectOnlyVisible(ScreenId::Form1);
+}
+
+TEST_F(NavigationFixture, ClosingAFeatureScreenShowsTheMainScreenThenUnloadsIt) {
+    use(ScreenId::Startup, "Label2");
+    host.calls.clear();
+    nav.closeRequest(ScreenId::Form1);
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"unload Form1", "show Startup", "destroy Form1"}));
+    EXPECT_FALSE(nav.screens().loaded(ScreenId::Form1));
+    expectOnlyVisible(ScreenId::Startup);
+
+    use(ScreenId::Startup, "Label2");
+    EXPECT_EQ(host.count("create Form1"), 1) << "a closed screen is created afresh";
+    EXPECT_EQ(host.count("load Form1"), 1);
+}
+
+TEST_F(NavigationFixture, ClosingTheScaleViewerRunsItsOwnUnloadHandlingBeforeShowingMain) {
+    use(ScreenId::Startup, "Label3");
+    host.calls.clear();
+    nav.closeRequest(ScreenId::sclaes);
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"unload sclaes", "show Startup", "destroy sclaes"}));
+}
+
+TEST_F(NavigationFixture, AllFourLoadedOnlyMainVisibleAfterATourThroughTheMenus) {
+    use(ScreenId::Startup, "Label4");
+    use(ScreenId::Form2, "mnuChords");
+    use(ScreenId::Form1, "dadvg");
+    use(ScreenId::sclaes, "mnuBAck");
+    for (ScreenId id : AllScreens)
+        EXPECT_TRUE(nav.screens().loaded(id)) << nameOf(id);
+    expectOnlyVisible(ScreenId::Startup);
+}
+
+TEST_F(NavigationFixture, TunerFromChordChartThenBackLeavesTheChordChartLoadedAndHidden) {
+    use(ScreenId::Startup, "Label2");
+    use(ScreenId::Form1, "bf");
+    expectOnlyVisible(ScreenId::Form2);
+    use(ScreenId::Form2, "btm");
+    expectOnlyVisible(ScreenId::Startup);
+    EXPECT_TRUE(nav.screens().loaded(ScreenId::Form1));
+    EXPECT_FALSE(nav.screens().visible(ScreenId::Form1));
+}
+
+// End from every screen: no unload handling, no Show of the main screen on the way out, and
+// nothing after it has any effect.
+TEST(Navigation, EndRowsStopEverythingWithoutUnloadHandling) {
+    for (const NavigationRow& row : NavigationTable) {
+        if (row.steps[0].kind != StepKind::End)
+            continue;
+        SCOPED_TRACE(std::string(nameOf(row.screen)) + "." + std::string(row.control));
+        RecordingHost host;
+        Navigator nav{host};
+        nav.start();
+        nav.show(ScreenId::Form1);
+        nav.show(ScreenId::Form2);
+        nav.show(ScreenId::sclaes);
+        nav.hide(ScreenId::Startup);
+        host.calls.clear();
+
+        nav.perform(row);
+        EXPECT_EQ(host.calls, std::vector<std::string>{"end"});
+        EXPECT_TRUE(nav.ended());
+
+        nav.show(ScreenId::Startup);
+        nav.closeRequest(ScreenId::Form1);
+        nav.perform(*findNavigation(ScreenId::Startup, "Label2"));
+        EXPECT_EQ(host.calls, std::vector<std::string>{"end"}) << "requests after End are ignored";
+    }
+}
+
+TEST_F(NavigationFixture, ClosingTheMainScreenEndsTheProgram) {
+    host.calls.clear();
+    nav.closeRequest(ScreenId::Startup);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"unload Startup", "show Startup", "end"}));
+    EXPECT_TRUE(nav.ended());
+}
+
+TEST_F(NavigationFixture, CloseRequestForAScreenThatIsNotLoadedIsIgnored) {
+    host.calls.clear();
+    nav.closeRequest(ScreenId::Form2);
+    EXPECT_TRUE(host.calls.empty());
+}
+
+TEST(NavigationTable, LookupIsScopedToTheScreen) {
+    EXPECT_TRUE(findNavigation(ScreenId::Form1, "btm"));
+    EXPECT_TRUE(findNavigation(ScreenId::Form2, "btm"));
+    EXPECT_FALSE(findNavigation(ScreenId::sclaes, "btm"));
+    EXPECT_FALSE(findNavigation(ScreenId::Startup, "Label5"));
+    EXPECT_FALSE(findNavigation(ScreenId::Form1, "mnuexit")) << "names are case-sensitive";
+}
+
+} // namespace
+} // namespace plektaro
