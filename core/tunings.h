@@ -1,0 +1,207 @@
+#pragma once
+
+#include "core/units.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace plektaro {
+
+// The tuner's three tunings, in the order of its Tunings menu. Standard is checked at start.
+enum class TuningId { Standard, DropD, DADGAD };
+inline constexpr std::size_t TuningCount = 3;
+constexpr std::size_t indexOf(TuningId id) {
+    return static_cast<std::size_t>(id);
+}
+
+// The nine reference sounds; each is one sound player instance holding one WAV file.
+enum class StringSound {
+    MediaPlayer1,
+    MediaPlayer2,
+    MediaPlayer3,
+    MediaPlayer4,
+    MediaPlayer5,
+    MediaPlayer6,
+    MediaPlayer7,
+    MediaPlayer8,
+    MediaPlayer9,
+};
+inline constexpr std::size_t StringSoundCount = 9;
+constexpr std::size_t indexOf(StringSound sound) {
+    return static_cast<std::size_t>(sound);
+}
+
+struct TuningRow {
+    TuningId id;
+    std::string_view panelCaption;
+    std::string_view menuCaption; // "&" marks the access key
+    // Note name of each open string, string 1 (the lowest) first.
+    std::array<std::string_view, StringCount> openStrings;
+};
+
+// clang-format off
+inline constexpr std::array<TuningRow, TuningCount> Tunings{{
+    {TuningId::Standard, "Standard", "&Standard", {"E", "A", "D", "G", "B", "E"}},
+    {TuningId::DropD,    "Drop D",   "&Drop D",   {"D", "A", "D", "G", "B", "E"}},
+    {TuningId::DADGAD,   "DADGAD",   "DAD&GAD",   {"D", "A", "D", "G", "A", "D"}},
+}};
+// clang-format on
+
+struct StringSoundRow {
+    StringSound sound;
+    std::string_view instance; // the sound player instance's name
+    std::string_view file;     // bare WAV file name, opened from the working directory as written
+    std::string_view note;     // the recorded note's name, as in a tuning's openStrings
+    int octave;                // scientific pitch notation: middle C is C4, the low E string E2
+};
+
+// clang-format off
+inline constexpr std::array<StringSoundRow, StringSoundCount> StringSounds{{
+    {StringSound::MediaPlayer1, "MediaPlayer1", "ook.wav",     "E", 2},
+    {StringSound::MediaPlayer2, "MediaPlayer2", "A.wav",       "A", 2},
+    {StringSound::MediaPlayer3, "MediaPlayer3", "d.wav",       "D", 3},
+    {StringSound::MediaPlayer4, "MediaPlayer4", "g.wav",       "G", 3},
+    {StringSound::MediaPlayer5, "MediaPlayer5", "b.wav",       "B", 3},
+    {StringSound::MediaPlayer6, "MediaPlayer6", "hie.wav",     "E", 4},
+    {StringSound::MediaPlayer7, "MediaPlayer7", "dropd.wav",   "D", 2},
+    {StringSound::MediaPlayer8, "MediaPlayer8", "dadgada.wav", "A", 3},
+    {StringSound::MediaPlayer9, "MediaPlayer9", "dadgadd.wav", "D", 4},
+}};
+// clang-format on
+
+// The sound each string plays in each tuning; `sounds` is in TuningId order.
+struct TuningTableRow {
+    StringIndex string;
+    std::array<StringSound, TuningCount> sounds;
+};
+
+// clang-format off
+inline constexpr std::array<TuningTableRow, StringCount> TuningTable{{
+    //   Standard                   DropD                      DADGAD
+    {1, {StringSound::MediaPlayer1, StringSound::MediaPlayer7, StringSound::MediaPlayer7}},
+    {2, {StringSound::MediaPlayer2, StringSound::MediaPlayer2, StringSound::MediaPlayer2}},
+    {3, {StringSound::MediaPlayer3, StringSound::MediaPlayer3, StringSound::MediaPlayer3}},
+    {4, {StringSound::MediaPlayer4, StringSound::MediaPlayer4, StringSound::MediaPlayer4}},
+    {5, {StringSound::MediaPlayer5, StringSound::MediaPlayer5, StringSound::MediaPlayer8}},
+    {6, {StringSound::MediaPlayer6, StringSound::MediaPlayer6, StringSound::MediaPlayer9}},
+}};
+// clang-format on
+
+constexpr const TuningRow& rowOf(TuningId id) {
+    return Tunings[indexOf(id)];
+}
+constexpr const StringSoundRow& rowOf(StringSound sound) {
+    return StringSounds[indexOf(sound)];
+}
+
+// The sound that string `string` (1 = low E .. 6 = high E) plays in `tuning`. A string outside
+// 1..6 throws std::out_of_range.
+constexpr StringSound soundFor(TuningId tuning, StringIndex string) {
+    return TuningTable.at(static_cast<std::size_t>(string - FirstString)).sounds[indexOf(tuning)];
+}
+
+// The open-string note name of `string` (1..6) in `tuning`; outside 1..6 throws
+// std::out_of_range.
+constexpr std::string_view openStringOf(TuningId tuning, StringIndex string) {
+    return rowOf(tuning).openStrings.at(static_cast<std::size_t>(string - FirstString));
+}
+
+inline constexpr int SemitonesPerOctave = 12;
+inline constexpr int ConcertAMidiNote = 69; // A4
+inline constexpr double ConcertAHz = 440.0;
+
+namespace detail::tuning {
+
+// Semitones above C of a note name: a letter C..B, optionally followed by '#'; -1 if malformed.
+constexpr int semitonesAboveC(std::string_view note) {
+    constexpr std::string_view letters = "CDEFGAB";
+    constexpr std::array<int, 7> naturals{0, 2, 4, 5, 7, 9, 11};
+    if (note.empty() || note.size() > 2 || (note.size() == 2 && note[1] != '#'))
+        return -1;
+    const std::size_t letter = letters.find(note[0]);
+    if (letter == std::string_view::npos)
+        return -1;
+    return naturals[letter] + (note.size() == 2 ? 1 : 0);
+}
+
+} // namespace detail::tuning
+
+// The MIDI note number of the recorded note: E2 is 40, A4 is 69.
+constexpr int midiNoteOf(StringSound sound) {
+    const StringSoundRow& row = rowOf(sound);
+    return (row.octave + 1) * SemitonesPerOctave + detail::tuning::semitonesAboveC(row.note);
+}
+
+// The recorded note's pitch in Hz, equal temperament with A4 = 440 Hz.
+double frequencyOf(StringSound sound);
+
+namespace detail::tuning {
+
+constexpr bool tuningsInEnumOrder() {
+    for (std::size_t i = 0; i < Tunings.size(); ++i)
+        if (indexOf(Tunings[i].id) != i)
+            return false;
+    return true;
+}
+
+// The menu caption is the panel caption with one access-key mark added.
+constexpr bool menuCaptionsMarkPanelCaptions() {
+    return std::all_of(Tunings.begin(), Tunings.end(), [](const TuningRow& r) {
+        const std::size_t mark = r.menuCaption.find('&');
+        return mark != std::string_view::npos &&
+               r.menuCaption.size() == r.panelCaption.size() + 1 &&
+               r.menuCaption.substr(0, mark) == r.panelCaption.substr(0, mark) &&
+               r.menuCaption.substr(mark + 1) == r.panelCaption.substr(mark);
+    });
+}
+
+constexpr bool openStringsWellFormed() {
+    return std::all_of(Tunings.begin(), Tunings.end(), [](const TuningRow& r) {
+        return std::all_of(r.openStrings.begin(), r.openStrings.end(),
+                           [](std::string_view n) { return semitonesAboveC(n) >= 0; });
+    });
+}
+
+// Rows in enum order, instance n named "MediaPlayer<n>" (n = 1..9), notes well formed.
+constexpr bool stringSoundsWellFormed() {
+    constexpr std::string_view stem = "MediaPlayer";
+    for (std::size_t i = 0; i < StringSounds.size(); ++i) {
+        const StringSoundRow& r = StringSounds[i];
+        if (indexOf(r.sound) != i || semitonesAboveC(r.note) < 0 || r.file.empty())
+            return false;
+        if (r.instance.size() != stem.size() + 1 || !r.instance.starts_with(stem) ||
+            r.instance.back() != static_cast<char>('1' + i))
+            return false;
+    }
+    return true;
+}
+
+constexpr bool stringSoundFilesDistinct() {
+    for (std::size_t i = 0; i < StringSounds.size(); ++i)
+        for (std::size_t j = i + 1; j < StringSounds.size(); ++j)
+            if (StringSounds[i].file == StringSounds[j].file)
+                return false;
+    return true;
+}
+
+constexpr bool tuningTableRowsInStringOrder() {
+    for (std::size_t i = 0; i < TuningTable.size(); ++i)
+        if (TuningTable[i].string != FirstString + static_cast<StringIndex>(i))
+            return false;
+    return true;
+}
+
+} // namespace detail::tuning
+
+static_assert(detail::tuning::tuningsInEnumOrder());
+static_assert(detail::tuning::menuCaptionsMarkPanelCaptions());
+static_assert(detail::tuning::openStringsWellFormed());
+static_assert(detail::tuning::stringSoundsWellFormed());
+static_assert(detail::tuning::stringSoundFilesDistinct());
+static_assert(detail::tuning::tuningTableRowsInStringOrder());
+static_assert(midiNoteOf(StringSound::MediaPlayer1) == 40 &&
+              midiNoteOf(StringSound::MediaPlayer6) == 64);
+
+} // namespace plektaro
