@@ -26,10 +26,14 @@ static_assert(unloadRowsInScreenOrder(), "UnloadTable is indexed by ScreenId");
 
 std::string_view nameOf(ScreenId id) {
     switch (id) {
-    case ScreenId::Startup: return "Startup";
-    case ScreenId::Form1: return "Form1";
-    case ScreenId::Form2: return "Form2";
-    case ScreenId::sclaes: return "sclaes";
+    case ScreenId::Startup:
+        return "Startup";
+    case ScreenId::Form1:
+        return "Form1";
+    case ScreenId::Form2:
+        return "Form2";
+    case ScreenId::sclaes:
+        return "sclaes";
     }
     return {};
 }
@@ -45,9 +49,9 @@ void ScreenSet::markVisible(ScreenId id, bool on) {
 }
 
 std::optional<NavigationRow> findNavigation(ScreenId screen, std::string_view control) {
-    const auto it = std::find_if(NavigationTable.begin(), NavigationTable.end(), [&](const auto& r) {
-        return r.screen == screen && r.control == control;
-    });
+    const auto it =
+        std::find_if(NavigationTable.begin(), NavigationTable.end(),
+                     [&](const auto& r) { return r.screen == screen && r.control == control; });
     if (it == NavigationTable.end())
         return std::nullopt;
     return *it;
@@ -81,7 +85,9 @@ void Navigator::end() {
     host_.end();
 }
 
-void Navigator::perform(const NavigationRow& row) { run(row.steps, row.stepCount); }
+void Navigator::perform(const NavigationRow& row) {
+    run(row.steps, row.stepCount);
+}
 
 void Navigator::closeRequest(ScreenId id) {
     if (ended_ || !set_.loaded(id))
@@ -99,9 +105,15 @@ void Navigator::run(const std::array<NavigationStep, 2>& steps, std::size_t coun
     for (std::size_t i = 0; i < count && !ended_; ++i) {
         const NavigationStep& step = steps[i];
         switch (step.kind) {
-        case StepKind::Show: show(step.screen); break;
-        case StepKind::Hide: hide(step.screen); break;
-        case StepKind::End: end(); break;
+        case StepKind::Show:
+            show(step.screen);
+            break;
+        case StepKind::Hide:
+            hide(step.screen);
+            break;
+        case StepKind::End:
+            end();
+            break;
         }
     }
 }

@@ -13,7 +13,9 @@ inline constexpr std::size_t ScreenCount = 4;
 inline constexpr std::array<ScreenId, ScreenCount> AllScreens{ScreenId::Startup, ScreenId::Form1,
                                                               ScreenId::Form2, ScreenId::sclaes};
 
-constexpr std::size_t indexOf(ScreenId id) { return static_cast<std::size_t>(id); }
+constexpr std::size_t indexOf(ScreenId id) {
+    return static_cast<std::size_t>(id);
+}
 std::string_view nameOf(ScreenId id);
 
 // Which screens exist (loaded) and which are on screen (visible). Only a loaded screen can be
@@ -42,8 +44,12 @@ struct NavigationStep {
     StepKind kind;
     ScreenId screen; // unused for End
 };
-inline constexpr NavigationStep Show(ScreenId id) { return {StepKind::Show, id}; }
-inline constexpr NavigationStep Hide(ScreenId id) { return {StepKind::Hide, id}; }
+inline constexpr NavigationStep Show(ScreenId id) {
+    return {StepKind::Show, id};
+}
+inline constexpr NavigationStep Hide(ScreenId id) {
+    return {StepKind::Hide, id};
+}
 inline constexpr NavigationStep End{StepKind::End, ScreenId::Startup};
 
 // A main-screen label or menu item that moves between screens or ends the program.
@@ -58,11 +64,17 @@ struct NavigationRow {
 namespace detail {
 constexpr NavigationRow row(ScreenId s, std::string_view control, std::string_view caption,
                             NavigationStep a) {
-    return {s, control, caption, {a, a}, 1};
+    return {
+        s, control, caption, {a, a},
+           1
+    };
 }
 constexpr NavigationRow row(ScreenId s, std::string_view control, std::string_view caption,
                             NavigationStep a, NavigationStep b) {
-    return {s, control, caption, {a, b}, 2};
+    return {
+        s, control, caption, {a, b},
+           2
+    };
 }
 } // namespace detail
 
@@ -114,20 +126,21 @@ std::optional<NavigationRow> findNavigation(ScreenId screen, std::string_view co
 class ScreenHost {
 public:
     virtual ~ScreenHost() = default;
-    virtual void create(ScreenId id) = 0;      // window and controls at their design values
+    virtual void create(ScreenId id) = 0; // window and controls at their design values
     virtual void loadHandling(ScreenId id) = 0;
-    virtual void show(ScreenId id) = 0;        // visible, in front, active
+    virtual void show(ScreenId id) = 0; // visible, in front, active
     virtual void hide(ScreenId id) = 0;
     virtual void unloadHandling(ScreenId id) = 0;
     virtual void destroy(ScreenId id) = 0;
-    virtual void end() = 0;                    // every window goes, no unload handling, exit 0
+    virtual void end() = 0; // every window goes, no unload handling, exit 0
 };
 
 // Carries out Show, Hide, close requests and End on a ScreenSet and tells the host what to do.
 // Once End has run, every further request is ignored.
 class Navigator {
 public:
-    explicit Navigator(ScreenHost& host) : host_(host) {}
+    explicit Navigator(ScreenHost& host)
+        : host_(host) {}
 
     void start() { show(ScreenId::Startup); }
     void show(ScreenId id);

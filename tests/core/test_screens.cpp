@@ -48,7 +48,8 @@ struct NavigationFixture : ::testing::Test {
 };
 
 TEST_F(NavigationFixture, StartLoadsAndShowsOnlyTheMainScreen) {
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"create Startup", "load Startup", "show Startup"}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"create Startup", "load Startup", "show Startup"}));
     for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::sclaes})
         EXPECT_FALSE(nav.screens().loaded(id)) << nameOf(id);
     expectOnlyVisible(ScreenId::Startup);
@@ -68,10 +69,12 @@ TEST_F(NavigationFixture, EveryMovingRowLeavesExactlyItsTargetVisible) {
         if (row.screen != ScreenId::Startup)
             n.hide(ScreenId::Startup);
         n.perform(row);
-        const NavigationStep& shown = row.steps[0].kind == StepKind::Show ? row.steps[0] : row.steps[1];
+        const NavigationStep& shown =
+            row.steps[0].kind == StepKind::Show ? row.steps[0] : row.steps[1];
         EXPECT_EQ(n.screens().visibleCount(), 1);
         EXPECT_TRUE(n.screens().visible(shown.screen));
-        EXPECT_TRUE(n.screens().loaded(row.screen)) << "a screen left through a menu is only hidden";
+        EXPECT_TRUE(n.screens().loaded(row.screen))
+            << "a screen left through a menu is only hidden";
     }
 }
 
@@ -82,8 +85,8 @@ TEST_F(NavigationFixture, HideFirstRowsLeaveNoScreenVisibleBetweenTheirSteps) {
                                                     "show Form1"}));
     host.calls.clear();
     use(ScreenId::Form1, "bf"); // "Tuner" on the chord chart hides first too
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"hide Form1", "create Form2", "load Form2",
-                                                    "show Form2"}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"hide Form1", "create Form2", "load Form2", "show Form2"}));
 }
 
 TEST_F(NavigationFixture, ShowFirstRowsLoadTheNewScreenWhileTheOldOneIsStillVisible) {

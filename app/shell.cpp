@@ -1,0 +1,92 @@
+#include "shell.h"
+
+#include "ui/chord_chart/chord_chart.h"
+#include "ui/main_menu/main_menu.h"
+#include "ui/scales/scale_viewer.h"
+#include "ui/toolkit/drawn.h"
+#include "ui/toolkit/layout.h"
+#include "ui/tuner/tuner.h"
+
+#include <QAction>
+
+namespace plektaro::app {
+
+Shell::Shell(Factory factory, Ending ending)
+    : factory_(std::move(factory))
+    , ending_(std::move(ending)) {}
+
+Shell::~Shell() = default;
+
+void Shell::create(ScreenId id) {
+    auto& slot = forms_[indexOf(id)];
+    slot = factory_(id);
+    bindNavigation(id, *slot);
+    connect(slot.get(), &ui::Form::closeRequested, this,
+            [this, id] { navigator_.closeRequest(id); });
+}
+
+void Shell::bindNavigation(ScreenId id, ui::Form& form) {
+    for (const NavigationRow& row : NavigationTable) {
+        if (row.screen != id)
+            continue;
+        const auto act = [this, row] { navigator_.perform(row); };
+        if (QAction* item = form.menuItem(row.control))
+            connect(item, &QAction::triggered, this, act);
+        else if (auto* label = form.findChild<ui::Label*>(ui::toQString(row.control)))
+            connect(label, &ui::Element::clicked, this, act);
+        else
+            qFatal("no control %s on %s", row.control.data(), nameOf(id).data());
+    }
+}
+
+void Shell::loadHandling(ScreenId id) {
+    screen(id)->loadHandling();
+}
+
+void Shell::show(ScreenId id) {
+    ui::Form* form = screen(id);
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+void Shell::hide(ScreenId id) {
+    screen(id)->hide();
+}
+
+void Shell::unloadHandling(ScreenId id) {
+    screen(id)->unloadHandling();
+}
+
+void Shell::destroy(ScreenId id) {
+    // The close request may still be on the window's stack: let Qt delete it afterwards.
+    std::unique_ptr<ui::Form> form = std::move(forms_[indexOf(id)]);
+    form->hide();
+    form.release()->deleteLater();
+}
+
+void Shell::end() {
+    for (auto& slot : forms_) {
+        if (!slot)
+            continue;
+        slot->hide();
+        slot.release()->deleteLater();
+    }
+    ending_();
+}
+
+std::unique_ptr<ui::Form> makeScreen(ScreenId id) {
+    switch (id) {
+    case ScreenId::Startup:
+        return std::make_unique<ui::MainMenu>();
+    case ScreenId::Form1:
+        return std::make_unique<ui::ChordChart>();
+    case ScreenId::Form2:
+        return std::make_unique<ui::Tuner>();
+    case ScreenId::sclaes:
+        return std::make_unique<ui::ScaleViewer>();
+    }
+    return nullptr;
+}
+
+} // namespace plektaro::app

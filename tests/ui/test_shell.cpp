@@ -1,0 +1,159 @@
+#include "app/shell.h"
+#include "ui/chord_chart/chord_chart.h"
+#include "ui/main_menu/main_menu.h"
+#include "ui/scales/scale_viewer.h"
+#include "ui/toolkit/drawn.h"
+#include "ui/tuner/tuner.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace plektaro::app {
+namespace {
+
+// The real screens, with their load and unload handling counted.
+template <class Screen> class Counted : public Screen {
+public:
+    Counted(std::map<std::string, int>& counts, std::string name)
+        : counts_(counts)
+        , name_(std::move(name)) {}
+    void loadHandling() override {
+        ++counts_["load " + name_];
+        Screen::loadHandling();
+    }
+    void unloadHandling() override {
+        ++counts_["unload " + name_];
+        Screen::unloadHandling();
+    }
+
+private:
+    std::map<std::string, int>& counts_;
+    std::string name_;
+};
+
+struct ShellFixture : ::testing::Test {
+    std::map<std::string, int> counts;
+    int endings = 0;
+    Shell shell{[this](ScreenId id) { return counted(id); }, [this] { ++endings; }};
+
+    std::unique_ptr<ui::Form> counted(ScreenId id) {
+        const std::string name(nameOf(id));
+        switch (id) {
+        case ScreenId::Startup:
+            return std::make_unique<Counted<ui::MainMenu>>(counts, name);
+        case ScreenId::Form1:
+            return std::make_unique<Counted<ui::ChordChart>>(counts, name);
+        case ScreenId::Form2:
+            return std::make_unique<Counted<ui::Tuner>>(counts, name);
+        case ScreenId::sclaes:
+            return std::make_unique<Counted<ui::ScaleViewer>>(counts, name);
+        }
+        return nullptr;
+    }
+
+    void SetUp() override { shell.start(); }
+    void TearDown() override {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void click(std::string_view label) {
+        emit shell.screen(ScreenId::Startup)->control<ui::Label>(label).clicked();
+    }
+    void choose(ScreenId id, std::string_view item) {
+        QAction* action = shell.screen(id)->menuItem(item);
+        ASSERT_NE(action, nullptr) << item;
+        action->trigger();
+    }
+    void expectOnlyVisible(ScreenId visible) {
+        for (ScreenId id : AllScreens) {
+            ui::Form* form = shell.screen(id);
+            EXPECT_EQ(form && form->isVisible(), id == visible) << nameOf(id);
+        }
+    }
+};
+
+TEST_F(ShellFixture, StartsWithOnlyTheMainScreenCreatedAndShown) {
+    expectOnlyVisible(ScreenId::Startup);
+    EXPECT_EQ(shell.screen(ScreenId::Form1), nullptr);
+    EXPECT_EQ(counts["load Startup"], 1);
+    EXPECT_EQ(shell.screen(ScreenId::Startup)->control<ui::Timer>("Timer1").interval(), 5);
+}
+
+TEST_F(ShellFixture, EveryNavigationItemMovesBetweenRealWindows) {
+    click("Label2");
+    expectOnlyVisible(ScreenId::Form1);
+    choose(ScreenId::Form1, "bf");
+    expectOnlyVisible(ScreenId::Form2);
+    choose(ScreenId::Form2, "scales");
+    expectOnlyVisible(ScreenId::sclaes);
+    choose(ScreenId::sclaes, "mnbuCHords");
+    expectOnlyVisible(ScreenId::Form1);
+    choose(ScreenId::Form1, "dadvg");
+    choose(ScreenId::sclaes, "sgd");
+    choose(ScreenId::Form2, "mnuChords");
+    choose(ScreenId::Form1, "btm");
+    expectOnlyVisible(ScreenId::Startup);
+    for (const char* screen : {"load Form1", "load Form2", "load sclaes"})
+        EXPECT_EQ(counts[screen], 1) << screen << ": hidden screens are never loaded again";
+}
+
+TEST_F(ShellFixture, HidingKeepsAWindowAndClosingDestroysIt) {
+    click("Label4");
+    ui::Form* tuner = shell.screen(ScreenId::Form2);
+    choose(ScreenId::Form2, "btm");
+    click("Label4");
+    EXPECT_EQ(shell.screen(ScreenId::Form2), tuner) << "the same window, shown again";
+
+    tuner->close();
+    expectOnlyVisible(ScreenId::Startup);
+    EXPECT_EQ(counts["unload Form2"], 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shell.screen(ScreenId::Form2), nullptr);
+
+    click("Label4");
+    EXPECT_EQ(counts["load Form2"], 2) << "a closed screen is created afresh";
+    expectOnlyVisible(ScreenId::Form2);
+}
+
+TEST_F(ShellFixture, ExitItemsEndTheProgramWithoutAnyUnloadHandling) {
+    for (const auto& [screen, label, exitItem] : {
+             std::tuple{ScreenId::Form1,  "Label2", "mnuExit"},
+             std::tuple{ScreenId::Form2,  "Label4", "exndite"},
+             std::tuple{ScreenId::sclaes, "Label3", "mnuENd" }
+    }) {
+        SCOPED_TRACE(exitItem);
+        int ended = 0;
+        Shell s{[&](ScreenId id) { return counted(id); }, [&] { ++ended; }};
+        s.start();
+        emit s.screen(ScreenId::Startup)->control<ui::Label>(label).clicked();
+        s.screen(screen)->menuItem(exitItem)->trigger();
+        EXPECT_EQ(ended, 1);
+        for (ScreenId id : AllScreens)
+            EXPECT_EQ(s.screen(id), nullptr) << "every window goes";
+        EXPECT_EQ(counts["unload Form1"] + counts["unload Form2"] + counts["unload sclaes"] +
+                      counts["unload Startup"],
+                  0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(ShellFixture, QuitEndsTheProgramEvenWhileTheTitleIsStillSliding) {
+    click("Label6");
+    EXPECT_EQ(endings, 1);
+    EXPECT_EQ(shell.screen(ScreenId::Startup), nullptr);
+}
+
+TEST_F(ShellFixture, ClosingTheMainScreenEndsTheProgramCleanly) {
+    shell.screen(ScreenId::Startup)->close();
+    EXPECT_EQ(counts["unload Startup"], 1);
+    EXPECT_EQ(endings, 1);
+    EXPECT_EQ(shell.screen(ScreenId::Startup), nullptr);
+}
+
+} // namespace
+} // namespace plektaro::app

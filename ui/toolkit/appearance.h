@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/units.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+
+#include <string_view>
+
+class QApplication;
+
+namespace plektaro::ui {
+
+// Colours the screens name by value.
+inline constexpr ColourValue Black = 0x00000000;
+inline constexpr ColourValue White = 0x00FFFFFF;
+inline constexpr ColourValue Red = 0x000000FF;
+inline constexpr ColourValue Green = 0x0000FF00;
+inline constexpr ColourValue Yellow = 0x0000FFFF;
+// The toolkit's default text colour (system colour 18, button text).
+inline constexpr ColourValue ButtonTextColour = 0x80000012u;
+inline constexpr ColourValue WindowTextColour = 0x80000008u;
+
+// A ColourValue as Qt sees it: 0x00BBGGRR directly, 0x800000NN through the palette role of
+// system colour NN.
+QColor toQColor(ColourValue colour, const QPalette& palette);
+QColor toQColor(ColourValue colour);
+
+// A font as the screens name it: a face, a size in points and a weight.
+struct FontSpec {
+    std::string_view face = "MS Sans Serif";
+    double points = 8.0;
+    bool bold = false;
+};
+inline constexpr FontSpec DefaultFont{};
+
+// Point sizes become pixel sizes at 96 dpi, so layouts do not depend on the display's dpi.
+// "MS Sans Serif" is drawn in Liberation Sans, the closest installed face.
+QFont toQFont(const FontSpec& spec);
+
+// The style, palette and default font every window of the program is built with.
+void applyToolkitDefaults(QApplication& app);
+
+} // namespace plektaro::ui

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "appearance.h"
+#include "geometry.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace plektaro::ui {
+
+class Container;
+
+// A drawn element: a label, line, shape or image. It is no window of its own; its container
+// paints it and hands it the mouse events that land on it.
+class Element : public QObject {
+    Q_OBJECT
+public:
+    Element(Container& owner, const QString& name);
+    ~Element() override;
+
+    const TwipsRect& place() const { return place_; }
+    Twips left() const { return place_.left; }
+    Twips top() const { return place_.top; }
+    void setPlace(const TwipsRect& rect);
+    void setLeft(Twips left) { setPlace({left, place_.top, place_.width, place_.height}); }
+    void setTop(Twips top) { setPlace({place_.left, top, place_.width, place_.height}); }
+
+    bool isVisible() const { return visible_; }
+    void setVisible(bool visible);
+
+    Container& owner() const { return owner_; }
+
+    // The pixels the element may paint on, in its container's coordinates.
+    virtual QRect pixelBounds() const { return toPixels(place_); }
+    virtual void paint(QPainter& painter) const = 0;
+    // Whether the element takes clicks and pointer moves (lines and shapes let them through).
+    virtual bool receivesMouse() const { return false; }
+
+signals:
+    void clicked();
+    void pointerMoved();
+
+protected:
+    // Repaints what the element covered before and covers now.
+    void changed(const QRect& before);
+    void changed() { changed(pixelBounds()); }
+
+private:
+    Container& owner_;
+    TwipsRect place_{};
+    bool visible_ = true;
+};
+
+// A window's client area, a frame or a picture box: holds drawn elements in their stored order
+// (the first stored lies in front) and child windows, which lie in front of every drawn element.
+class Container : public Placed<QWidget> {
+    Q_OBJECT
+public:
+    explicit Container(QWidget* parent = nullptr);
+    ~Container() override;
+
+    ColourValue backColour() const { return backColour_; }
+    void setBackColour(ColourValue colour);
+
+    const QList<Element*>& elements() const { return elements_; }
+    // The frontmost element under `pixel` that takes the mouse, or none.
+    Element* elementAt(const QPoint& pixel) const;
+
+    // Puts this container's child windows in their stored order, the first stored in front.
+    void stackChildWindows(const QList<QWidget*>& storedOrder);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    // Drawn between the background and the elements (a frame's border, a picture box's picture).
+    virtual void paintContent(QPainter&) {}
+
+private:
+    friend class Element;
+    void add(Element* element) { elements_.append(element); }
+    void remove(Element* element) { elements_.removeOne(element); }
+
+    QList<Element*> elements_;
+    ColourValue backColour_ = ButtonFaceColour;
+    QPointer<Element> pressed_; // the element a click started on
+};
+
+} // namespace plektaro::ui

@@ -1,0 +1,168 @@
+#include "drawn.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace plektaro::ui {
+
+namespace {
+constexpr int BorderPixels = 2;
+
+Qt::Alignment qtAlignment(Alignment a) {
+    switch (a) {
+    case Alignment::Left:
+        return Qt::AlignLeft;
+    case Alignment::Right:
+        return Qt::AlignRight;
+    case Alignment::Centre:
+        return Qt::AlignHCenter;
+    }
+    return Qt::AlignLeft;
+}
+} // namespace
+
+void paintSunkenBorder(QPainter& painter, const QRect& r) {
+    const QPalette p = QApplication::palette();
+    painter.save();
+    painter.setPen(p.color(QPalette::Mid));
+    painter.drawLine(r.topLeft(), r.topRight());
+    painter.drawLine(r.topLeft(), r.bottomLeft());
+    painter.setPen(p.color(QPalette::Light));
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+    const QRect inner = r.adjusted(1, 1, -1, -1);
+    painter.setPen(p.color(QPalette::Shadow));
+    painter.drawLine(inner.topLeft(), inner.topRight());
+    painter.drawLine(inner.topLeft(), inner.bottomLeft());
+    painter.setPen(p.color(QPalette::Midlight));
+    painter.drawLine(inner.bottomLeft(), inner.bottomRight());
+    painter.drawLine(inner.topRight(), inner.bottomRight());
+    painter.restore();
+}
+
+void Label::setCaption(const QString& caption) {
+    if (caption == caption_)
+        return;
+    caption_ = caption;
+    changed();
+}
+
+void Label::setBackColour(ColourValue colour) {
+    if (colour == backColour_)
+        return;
+    backColour_ = colour;
+    changed();
+}
+
+void Label::setForeColour(ColourValue colour) {
+    foreColour_ = colour;
+    changed();
+}
+
+void Label::setOpaque(bool opaque) {
+    opaque_ = opaque;
+    changed();
+}
+
+void Label::setAlignment(Alignment alignment) {
+    alignment_ = alignment;
+    changed();
+}
+
+void Label::setBorder(bool border) {
+    border_ = border;
+    changed();
+}
+
+void Label::setFont(const FontSpec& font) {
+    font_ = toQFont(font);
+    changed();
+}
+
+void Label::paint(QPainter& painter) const {
+    const QRect r = pixelBounds();
+    painter.setClipRect(r, Qt::IntersectClip);
+    if (opaque_)
+        painter.fillRect(r, toQColor(backColour_));
+    QRect text = r;
+    if (border_) {
+        paintSunkenBorder(painter, r);
+        text = r.adjusted(BorderPixels + 1, BorderPixels, -BorderPixels, -BorderPixels);
+    }
+    painter.setFont(font_);
+    painter.setPen(toQColor(foreColour_));
+    painter.drawText(text, int(qtAlignment(alignment_) | Qt::AlignTop | Qt::TextWordWrap),
+                     caption_);
+}
+
+void Line::setColour(ColourValue colour) {
+    colour_ = colour;
+    changed();
+}
+
+void Line::setWidthPixels(int width) {
+    const QRect before = pixelBounds();
+    width_ = std::max(1, width);
+    changed(before);
+}
+
+void Line::setInvert(bool invert) {
+    invert_ = invert;
+    changed();
+}
+
+QRect Line::pixelBounds() const {
+    const QPoint a = toPixels(Point{x1(), y1()});
+    const QPoint b = toPixels(Point{x2(), y2()});
+    const int pad = width_ / 2 + 1;
+    return QRect(a, b).normalized().adjusted(-pad, -pad, pad, pad);
+}
+
+void Line::paint(QPainter& painter) const {
+    const QPointF shift = width_ % 2 ? QPointF(0.5, 0.5) : QPointF(0, 0);
+    const QPointF a = QPointF(toPixels(Point{x1(), y1()})) + shift;
+    const QPointF b = QPointF(toPixels(Point{x2(), y2()})) + shift;
+    QPen pen(toQColor(colour_), width_, Qt::SolidLine, Qt::FlatCap);
+    if (invert_)
+        painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter.setPen(pen);
+    painter.drawLine(a, b);
+}
+
+void Shape::setFillColour(ColourValue colour) {
+    fill_ = colour;
+    changed();
+}
+
+void Shape::paint(QPainter& painter) const {
+    const QRect r = pixelBounds();
+    const int d = std::min(r.width(), r.height());
+    const QRect circle(r.left() + (r.width() - d) / 2, r.top() + (r.height() - d) / 2, d, d);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(toQColor(fill_));
+    painter.setPen(QPen(toQColor(border_), 1));
+    painter.drawEllipse(QRectF(circle).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void Image::setPicture(const QImage& picture) {
+    picture_ = picture;
+    changed();
+}
+
+void Image::setBorder(bool border) {
+    border_ = border;
+    changed();
+}
+
+void Image::paint(QPainter& painter) const {
+    const QRect r = pixelBounds();
+    painter.setClipRect(r, Qt::IntersectClip);
+    if (!picture_.isNull())
+        painter.drawImage(r.topLeft(), picture_);
+    else if (border_)
+        paintSunkenBorder(painter, r);
+}
+
+} // namespace plektaro::ui

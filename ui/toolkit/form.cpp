@@ -1,0 +1,75 @@
+#include "form.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QMenuBar>
+
+namespace plektaro::ui {
+
+namespace {
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+Qt::WindowFlags flagsFor(const FormSpec& spec) {
+    if (spec.borderless)
+        return Qt::Tool | Qt::FramelessWindowHint; // a tool window gets no task-bar button
+    return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+}
+} // namespace
+
+Form::Form(const FormSpec& spec)
+    : QMainWindow(nullptr, flagsFor(spec))
+    , spec_(spec) {
+    setObjectName(qs(spec.name));
+    setWindowTitle(qs(WindowCaption));
+    setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
+    client_ = new Container(this);
+    client_->setObjectName(QStringLiteral("client"));
+    client_->setBackColour(Black);
+    setCentralWidget(client_);
+    placeWindow();
+}
+
+void Form::addMenus(std::span<const MenuRow> rows) {
+    QMenu* menu = nullptr;
+    for (const MenuRow& row : rows) {
+        if (!menu || menu->objectName() != qs(row.menu)) {
+            menu = menuBar()->addMenu(qs(row.menuCaption));
+            menu->setObjectName(qs(row.menu));
+            menu->menuAction()->setObjectName(qs(row.menu));
+        }
+        QAction* item = menu->addAction(qs(row.itemCaption));
+        item->setObjectName(qs(row.item));
+        item->setCheckable(row.checkable);
+        item->setShortcuts({});
+    }
+    placeWindow();
+}
+
+QAction* Form::menuItem(std::string_view name) const {
+    for (QAction* a : findChildren<QAction*>(qs(name)))
+        if (!a->menu())
+            return a;
+    return nullptr;
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    // The shell decides: it runs the unload handling and then destroys the window.
+    event->ignore();
+    emit closeRequested();
+}
+
+void Form::placeWindow() {
+    const QRect client = toPixels(spec_.client);
+    const int menuHeight = menuWidget() ? menuBar()->sizeHint().height() : 0;
+    const QRect window(client.left(), client.top() - menuHeight, client.width(),
+                       client.height() + menuHeight);
+    setFixedSize(window.size());
+    setGeometry(window);
+    client_->setPlace({0, 0, spec_.client.width, spec_.client.height});
+}
+
+} // namespace plektaro::ui
