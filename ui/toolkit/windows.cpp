@@ -107,8 +107,9 @@ CheckBox::CheckBox(QWidget* parent)
     : Placed<QCheckBox>(parent) {}
 
 void CheckBox::setBackColour(ColourValue colour) {
+    // A check box fills its background from the Button role, not Window.
     QPalette p = palette();
-    p.setColor(QPalette::Window, toQColor(colour));
+    p.setColor(backgroundRole(), toQColor(colour));
     setPalette(p);
     setAutoFillBackground(true);
 }
