@@ -1,0 +1,523 @@
+#include "app/shell.h"
+#include "core/chord_library.h"
+#include "core/fretboard.h"
+#include "ui/chord_chart/chord_chart.h"
+#include "ui/toolkit/drawn.h"
+#include "ui/toolkit/layout.h"
+#include "ui/toolkit/windows.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <ostream>
+#include <span>
+#include <string>
+
+static void PrintTo(const QColor& c, std::ostream* os) {
+    *os << c.name().toStdString();
+}
+
+namespace plektaro {
+
+static void PrintTo(const Point& p, std::ostream* os) {
+    *os << '(' << p.left << ", " << p.top << ')';
+}
+
+namespace ui {
+namespace {
+
+std::size_t slot(StringIndex s) {
+    return static_cast<std::size_t>(s - FirstString);
+}
+
+// What the diagram and the tablature show, read back from the controls; string 1 at [0].
+struct Shown {
+    std::array<bool, StringCount> ticks{};
+    std::array<Point, StringCount> markers{};
+    std::array<QString, StringCount> captions{};
+    friend bool operator==(const Shown&, const Shown&) = default;
+};
+
+void PrintTo(const Shown& shown, std::ostream* os) {
+    for (std::size_t i = 0; i < StringCount; ++i)
+        *os << "\n  string " << i + 1 << ": " << (shown.ticks[i] ? "ticked" : "unticked")
+            << ", marker (" << shown.markers[i].left << ", " << shown.markers[i].top
+            << "), caption \"" << shown.captions[i].toStdString() << '"';
+}
+
+Shown shownOn(const Form& chart) {
+    Shown shown;
+    for (StringIndex s = FirstString; s <= LastString; ++s) {
+        const std::size_t i = slot(s);
+        shown.ticks[i] = chart.control<CheckBox>(OpenStringBoxes[i].name).isChecked();
+        const Shape& marker = chart.control<Shape>(FingerMarkers[i].name);
+        shown.markers[i] = {marker.left(), marker.top()};
+        shown.captions[i] = chart.control<Label>(tablatureCaptionOf(s).name).caption();
+    }
+    return shown;
+}
+
+Shown shownFor(const ChordView& view) {
+    Shown shown;
+    for (std::size_t i = 0; i < StringCount; ++i) {
+        shown.ticks[i] = view.openTicks[i];
+        shown.markers[i] = view.markerPositions[i];
+        shown.captions[i] = toQString(view.captions[i]);
+    }
+    return shown;
+}
+
+// Right after loading: nothing ticked, every marker moved left out of the frame at its declared
+// Top, no caption.
+Shown startState() {
+    Shown shown;
+    for (std::size_t i = 0; i < StringCount; ++i)
+        shown.markers[i] = {HiddenMarkerLeft, FingerMarkers[i].declaredTop};
+    return shown;
+}
+
+Shown shownForChord(ChordList list, std::string_view name) {
+    const ChordEntry* entry = findChord(list, name);
+    EXPECT_NE(entry, nullptr) << name;
+    return entry ? shownFor(viewOf(*entry)) : Shown{};
+}
+
+QString nameBox(const Form& chart) {
+    return chart.control<Label>("Label22").caption();
+}
+
+ComboBox& picker(const Form& chart, ChordList list) {
+    return chart.control<ComboBox>(pickerOf(list).control);
+}
+
+// The choice event as the list raises it: the chosen item is in the text field first.
+void choose(const Form& chart, ChordList list, std::string_view item) {
+    ComboBox& combo = picker(chart, list);
+    const int index = combo.findText(toQString(item), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    ASSERT_GE(index, 0) << item;
+    combo.setCurrentIndex(index);
+    combo.setText(toQString(item));
+    emit combo.activated(index);
+}
+
+// A choice event that finds some other text in the field, which the handler must survive.
+void chooseWithText(const Form& chart, ChordList list, const QString& text) {
+    ComboBox& combo = picker(chart, list);
+    combo.setText(text);
+    emit combo.activated(combo.currentIndex());
+}
+
+// The control array member's name: "Label4(2)", or the plain name.
+QString nameOf(const FretboardLabel& label) {
+    const QString name = toQString(label.name);
+    return label.index == NoIndex ? name : QStringLiteral("%1(%2)").arg(name).arg(label.index);
+}
+
+template <class T> void expectInside(const T& control, std::string_view container) {
+    EXPECT_EQ(control.parent()->objectName(), toQString(container))
+        << control.objectName().toStdString();
+}
+
+// ---- Declared layout ----------------------------------------------------------------------------
+
+struct DeclaredChart : ::testing::Test {
+    ChordChart chart; // created, not loaded
+};
+
+TEST_F(DeclaredChart, DiagramIsDeclaredShiftedRightWithItsMarkersAtTheirDesignPlaces) {
+    for (const DiagramLine& l : DiagramLines) {
+        SCOPED_TRACE(l.name);
+        const Line& line = chart.control<Line>(l.name);
+        EXPECT_EQ(line.place(), (TwipsRect{l.declaredX1, l.y1, l.declaredX2, l.y2}));
+        EXPECT_EQ(line.widthPixels(), l.width);
+        EXPECT_NE(line.colour(), LineColour) << "the load handling paints the lines";
+        expectInside(line, "Frame1");
+    }
+    for (const OpenStringBox& b : OpenStringBoxes) {
+        SCOPED_TRACE(b.name);
+        const CheckBox& box = chart.control<CheckBox>(b.name);
+        EXPECT_EQ(box.place(), (TwipsRect{b.declaredLeft, b.top, b.width, b.height}));
+        EXPECT_EQ(box.text(), toQString(b.caption));
+        EXPECT_FALSE(box.isChecked());
+        expectInside(box, "Frame1");
+    }
+    for (const FingerMarker& m : FingerMarkers) {
+        SCOPED_TRACE(m.name);
+        const Shape& marker = chart.control<Shape>(m.name);
+        EXPECT_EQ(marker.place(), (TwipsRect{m.declaredLeft, m.declaredTop, m.width, m.height}));
+        EXPECT_EQ(marker.fillColour(), MarkerColour);
+        expectInside(marker, "Frame1");
+    }
+}
+
+TEST_F(DeclaredChart, WindowControlsStandAtTheirPlacesWithTheirTexts) {
+    struct Case {
+        std::string_view name;
+        TwipsRect place;
+        std::string_view text;
+    };
+    // clang-format off
+    constexpr std::array cases{
+        Case{"Label25", {4365, 600,  2295, 375}, "Chords G - Power Chords"},
+        Case{"Combo4",  {6240, 600,  2295, 315}, "Select Chord G - Power "},
+        Case{"Label2",  {4440, 960,  2295, 255}, "          Chords C-F"},
+        Case{"Combo3",  {6240, 960,  2295, 315}, "Select Chord C-F"},
+        Case{"Label3",  {4440, 1320, 1815, 255}, "Chord Being Viewed:"},
+        Case{"Label22", {6240, 1320, 2295, 255}, "(None)"},
+        Case{"Frame1",  {480,  120,  3855, 5895}, "Chord Chart"},
+        Case{"Frame3",  {4440, 2520, 4095, 3495}, "Chords in Tablature"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = toQString(c.text);
+        if (auto* label = chart.findChild<Label*>(toQString(c.name))) {
+            EXPECT_EQ(label->place(), c.place);
+            EXPECT_EQ(label->caption(), text);
+        } else if (auto* combo = chart.findChild<ComboBox*>(toQString(c.name))) {
+            EXPECT_EQ(combo->place(), c.place);
+            EXPECT_EQ(combo->text(), text);
+            EXPECT_TRUE(combo->isEditable());
+        } else if (auto* frame = chart.findChild<Frame*>(toQString(c.name))) {
+            EXPECT_EQ(frame->place(), c.place);
+            EXPECT_EQ(frame->caption(), text);
+            EXPECT_EQ(frame->backColour(), Black);
+        } else {
+            ADD_FAILURE() << "no such control";
+        }
+    }
+    for (std::string_view white : {"Label25", "Label2", "Label3"}) {
+        EXPECT_EQ(chart.control<Label>(white).foreColour(), White) << white;
+        EXPECT_FALSE(chart.control<Label>(white).opaque()) << white;
+    }
+    const Label& name = chart.control<Label>("Label22");
+    EXPECT_TRUE(name.opaque());
+    EXPECT_EQ(name.backColour(), White);
+
+    const PictureBox& panel = chart.control<PictureBox>("Picture1");
+    EXPECT_EQ(panel.place(), (TwipsRect{360, 600, 3135, 2415}));
+    EXPECT_EQ(panel.backColour(), White);
+    expectInside(panel, "Frame3");
+}
+
+TEST_F(DeclaredChart, EachPickerListsItsOwnChordsInLibraryOrderBehindItsPrompt) {
+    for (const ChordPicker& p : ChordPickers) {
+        SCOPED_TRACE(p.control);
+        const ComboBox& combo = chart.control<ComboBox>(p.control);
+        const auto names = chordNames(p.list);
+        ASSERT_EQ(combo.count(), static_cast<int>(names.size()));
+        for (int i = 0; i < combo.count(); ++i)
+            EXPECT_EQ(combo.itemText(i), toQString(names[static_cast<std::size_t>(i)]));
+        EXPECT_EQ(combo.text(), toQString(p.prompt)) << "filling the list keeps the prompt";
+    }
+    EXPECT_EQ(picker(chart, ChordList::GToPower).itemText(0), QStringLiteral("G Major"));
+    EXPECT_EQ(picker(chart, ChordList::CToF).itemText(49), QStringLiteral("F#dim"));
+}
+
+// ---- After loading ------------------------------------------------------------------------------
+
+struct LoadedChart : ::testing::Test {
+    ChordChart chart;
+    void SetUp() override {
+        chart.loadHandling();
+        chart.show();
+    }
+};
+
+TEST_F(LoadedChart, LoadingMovesTheDiagramIntoPlaceAndLeavesTheRestWhereItWas) {
+    for (const DiagramLine& l : DiagramLines) {
+        SCOPED_TRACE(l.name);
+        const Line& line = chart.control<Line>(l.name);
+        EXPECT_EQ(line.place(), (TwipsRect{l.x1, l.y1, l.x2, l.y2}));
+        EXPECT_EQ(line.colour(), LineColour);
+    }
+    for (const StaffLine& l : StaffLines) {
+        SCOPED_TRACE(l.name);
+        const Line& line = chart.control<Line>(l.name);
+        EXPECT_EQ(line.place(), (TwipsRect{l.x1, l.y1, l.x2, l.y2}));
+        EXPECT_EQ(line.colour(), LineColour);
+        EXPECT_EQ(line.widthPixels(), l.width);
+        expectInside(line, "Picture1");
+    }
+    for (const OpenStringBox& b : OpenStringBoxes)
+        EXPECT_EQ(chart.control<CheckBox>(b.name).place(),
+                  (TwipsRect{b.left, b.top, b.width, b.height}))
+            << b.name;
+    for (const FingerMarker& m : FingerMarkers)
+        EXPECT_EQ(chart.control<Shape>(m.name).place(),
+                  (TwipsRect{HiddenMarkerLeft, m.declaredTop, m.width, m.height}))
+            << m.name;
+
+    struct Group {
+        std::span<const FretboardLabel> labels;
+        std::string_view container;
+    };
+    const std::array<Group, 4> groups{
+        {{FretNumbers, "Frame1"},
+         {std::span(&HintLabel, 1), "Frame1"},
+         {TablatureLetters, "Picture1"},
+         {TablatureCaptions, "Picture1"}}
+    };
+    for (const Group& g : groups)
+        for (const FretboardLabel& l : g.labels) {
+            const QString name = nameOf(l);
+            SCOPED_TRACE(name.toStdString());
+            const auto* label = chart.findChild<Label*>(name);
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->place(), (TwipsRect{l.left, l.top, l.width, l.height}));
+            EXPECT_EQ(label->caption(), toQString(l.caption));
+            EXPECT_FALSE(label->opaque());
+            expectInside(*label, g.container);
+        }
+    EXPECT_EQ(chart.control<Label>("Label9").foreColour(), White);
+    EXPECT_EQ(chart.control<Label>("Label17").foreColour(), White);
+}
+
+TEST_F(LoadedChart, StartsWithNoChordOnView) {
+    EXPECT_EQ(shownOn(chart), startState());
+    EXPECT_EQ(nameBox(chart), QStringLiteral("(None)"));
+    EXPECT_EQ(picker(chart, ChordList::GToPower).text(), QStringLiteral("Select Chord G - Power "));
+    EXPECT_EQ(picker(chart, ChordList::CToF).text(), QStringLiteral("Select Chord C-F"));
+}
+
+TEST_F(LoadedChart, FirstPickCMajorShowsItsKnownShape) {
+    choose(chart, ChordList::CToF, "C Major");
+    EXPECT_EQ(nameBox(chart), QStringLiteral("C Major"));
+    Shown expected;
+    expected.ticks = {false, false, false, true, false, true};
+    // clang-format off
+    expected.markers = {Point{-2960, -2000}, Point{1200, 2280}, Point{1680, 1920},
+                        Point{-2960, -2000}, Point{2640, 1560}, Point{-2960, -2000}};
+    // clang-format on
+    expected.captions = {QStringLiteral("- "), QStringLiteral("3"), QStringLiteral("2"),
+                         QStringLiteral("0"),  QStringLiteral("1"), QStringLiteral("0")};
+    EXPECT_EQ(shownOn(chart), expected);
+}
+
+TEST_F(LoadedChart, ChoosingThroughThePopupListReplacesEveryTickOfThePreviousChord) {
+    ComboBox& combo = picker(chart, ChordList::GToPower);
+    const auto chooseInList = [&](const QString& item) {
+        combo.showPopup();
+        QAbstractItemView* list = combo.view();
+        const QRect rect = list->visualRect(combo.model()->index(combo.findText(item), 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+    chooseInList(QStringLiteral("G Major"));
+    ASSERT_EQ(nameBox(chart), QStringLiteral("G Major"));
+    ASSERT_EQ(shownOn(chart).ticks, (std::array{false, false, true, true, true, false}));
+
+    chooseInList(QStringLiteral("Gsus4"));
+    EXPECT_EQ(nameBox(chart), QStringLiteral("Gsus4"));
+    const Shown shown = shownOn(chart);
+    EXPECT_EQ(shown.ticks, (std::array<bool, StringCount>{})) << "no tick of G Major remains";
+    for (std::size_t i = 0; i < StringCount; ++i)
+        EXPECT_GE(shown.markers[i].left, 0) << "marker " << i + 1 << " is on the board";
+    EXPECT_EQ(shown, shownForChord(ChordList::GToPower, "Gsus4"));
+}
+
+TEST_F(LoadedChart, EachPickerKeepsItsOwnNameWhileTheViewFollowsTheLatestChoice) {
+    choose(chart, ChordList::GToPower, "A Major");
+    choose(chart, ChordList::CToF, "D Major");
+    EXPECT_EQ(picker(chart, ChordList::GToPower).text(), QStringLiteral("A Major"));
+    EXPECT_EQ(picker(chart, ChordList::CToF).text(), QStringLiteral("D Major"));
+    EXPECT_EQ(nameBox(chart), QStringLiteral("D Major"));
+    EXPECT_EQ(shownOn(chart), shownForChord(ChordList::CToF, "D Major"));
+}
+
+// The two entries whose tablature does not follow their diagram show each column as stored.
+TEST_F(LoadedChart, DiagramAndTablatureEachShowTheirOwnColumn) {
+    struct Case {
+        ChordList list;
+        std::string_view name;
+        StringIndex string;
+        bool ticked;
+        Point marker;
+        const char* caption;
+    };
+    constexpr std::array cases{
+        Case{ChordList::CToF,     "Emaj7",  3, false, {1680, 1560},   "2"},
+        Case{ChordList::GToPower, "A7sus4", 5, false, {-2960, -2000}, "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        choose(chart, c.list, c.name);
+        const Shown shown = shownOn(chart);
+        EXPECT_EQ(shown.ticks[slot(c.string)], c.ticked);
+        EXPECT_EQ(shown.markers[slot(c.string)], c.marker);
+        EXPECT_EQ(shown.captions[slot(c.string)], QString::fromLatin1(c.caption));
+    }
+}
+
+TEST_F(LoadedChart, EveryChordOfEachPickerShowsItsWholeView) {
+    for (const ChordPicker& p : ChordPickers)
+        for (std::string_view name : chordNames(p.list)) {
+            SCOPED_TRACE(name);
+            choose(chart, p.list, name);
+            EXPECT_EQ(nameBox(chart), toQString(name));
+            EXPECT_EQ(shownOn(chart), shownForChord(p.list, name));
+        }
+}
+
+TEST_F(LoadedChart, ATextThatNamesNoChordOfThePickerChangesOnlyTheNameBox) {
+    choose(chart, ChordList::CToF, "C Major");
+    const Shown before = shownOn(chart);
+    struct Case {
+        ChordList list;
+        const char* text;
+    };
+    // clang-format off
+    constexpr std::array cases{
+        Case{ChordList::GToPower, "Select Chord G - Power "}, // the prompt
+        Case{ChordList::GToPower, "C Major"},                 // a chord of the other picker
+        Case{ChordList::CToF,     "c major"},
+        Case{ChordList::CToF,     "C Major "},
+        Case{ChordList::CToF,     "CMajor"},
+        Case{ChordList::CToF,     ""},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        chooseWithText(chart, c.list, QString::fromLatin1(c.text));
+        EXPECT_EQ(nameBox(chart), QString::fromLatin1(c.text));
+        EXPECT_EQ(shownOn(chart), before);
+    }
+}
+
+TEST_F(LoadedChart, TypingChangesOnlyThePickersField) {
+    choose(chart, ChordList::GToPower, "A Major");
+    const Shown before = shownOn(chart);
+    QLineEdit* field = picker(chart, ChordList::CToF).lineEdit();
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("E Major"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(picker(chart, ChordList::CToF).text(), QStringLiteral("E Major"));
+    EXPECT_EQ(nameBox(chart), QStringLiteral("A Major"));
+    EXPECT_EQ(shownOn(chart), before);
+}
+
+TEST_F(LoadedChart, HandSetTicksChangeNothingElseAndTheNextChordOverwritesThem) {
+    choose(chart, ChordList::CToF, "F Major"); // a barre: no string open
+    const Shown before = shownOn(chart);
+    for (std::string_view box : {"Check1", "Check2"})
+        QTest::mouseClick(&chart.control<CheckBox>(box), Qt::LeftButton);
+    Shown handSet = before;
+    handSet.ticks[0] = handSet.ticks[1] = true;
+    ASSERT_EQ(shownOn(chart), handSet) << "the boxes stay the user's to toggle";
+    EXPECT_EQ(nameBox(chart), QStringLiteral("F Major"));
+
+    choose(chart, ChordList::CToF, "D Major");
+    EXPECT_EQ(shownOn(chart).ticks, (std::array{false, false, true, false, false, false}));
+
+    QTest::mouseClick(&chart.control<CheckBox>("Check1"), Qt::LeftButton);
+    choose(chart, ChordList::CToF, "D Major"); // the item already shown: the same view again
+    EXPECT_EQ(shownOn(chart), shownForChord(ChordList::CToF, "D Major"));
+}
+
+// ---- Drawing ------------------------------------------------------------------------------------
+
+bool isRed(QColor c) {
+    return c.red() > 160 && c.green() < 90 && c.blue() < 90;
+}
+
+TEST_F(LoadedChart, CMajorDrawsRedMarkersOnItsThreeFretsAndNowhereElse) {
+    choose(chart, ChordList::CToF, "C Major");
+    const QImage shot = chart.control<Frame>("Frame1").grab().toImage();
+    ASSERT_EQ(shot.size(), toPixels(TwipsRect{0, 0, Frame1Width, Frame1Height}).size());
+
+    const std::array<QRect, 3> fretted{
+        toPixels(TwipsRect{1200, 2280, MarkerSize, MarkerSize}),
+        toPixels(TwipsRect{1680, 1920, MarkerSize, MarkerSize}),
+        toPixels(TwipsRect{2640, 1560, MarkerSize, MarkerSize}),
+    };
+    for (const QRect& r : fretted)
+        EXPECT_EQ(shot.pixelColor(r.center()), QColor(255, 0, 0)) << r.x() << "," << r.y();
+    int strayRed = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const bool onMarker =
+                std::ranges::any_of(fretted, [&](const QRect& r) { return r.contains(x, y); });
+            if (!onMarker && isRed(shot.pixelColor(x, y)))
+                ++strayRed;
+        }
+    EXPECT_EQ(strayRed, 0) << "the hidden markers lie outside the frame, which cuts them off";
+
+    // String 3's line, between the frets and clear of every marker.
+    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    const QPoint onString = toPixels(Point{DiagramLines[2].x1, 3400});
+    EXPECT_EQ(shot.pixelColor(onString), buttonFace);
+    EXPECT_EQ(shot.pixelColor(onString + QPoint(8, 0)), QColor(0, 0, 0)) << "black beside it";
+
+    // Only the tick square of an open-string box shows; the rest of it is black.
+    const OpenStringBox& b = OpenStringBoxes[3];
+    const QRect box = toPixels(TwipsRect{b.left, b.top, b.width, b.height});
+    EXPECT_EQ(shot.pixelColor(box.topLeft() + QPoint(1, 1)), QColor(0, 0, 0));
+    EXPECT_EQ(shot.pixelColor(box.bottomRight() - QPoint(1, 1)), QColor(0, 0, 0));
+}
+
+// ---- Through the shell --------------------------------------------------------------------------
+
+struct ChartInShell : ::testing::Test {
+    app::Shell shell{app::makeScreen, [] {}};
+
+    void SetUp() override { shell.start(); }
+    void TearDown() override {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    Form* open() {
+        emit shell.screen(ScreenId::Startup)->control<Label>("Label2").clicked();
+        return shell.screen(ScreenId::Form1);
+    }
+};
+
+TEST_F(ChartInShell, AVisitToTheTunerKeepsTheChordThePickersAndHandSetTicks) {
+    Form* chart = open();
+    ASSERT_NE(chart, nullptr);
+    choose(*chart, ChordList::GToPower, "A Major");
+    choose(*chart, ChordList::CToF, "C Major");
+    QTest::mouseClick(&chart->control<CheckBox>("Check1"), Qt::LeftButton);
+    const Shown before = shownOn(*chart);
+    ASSERT_TRUE(before.ticks[0]);
+
+    chart->menuItem("bf")->trigger();
+    ASSERT_FALSE(chart->isVisible());
+    shell.screen(ScreenId::Form2)->menuItem("mnuChords")->trigger();
+    ASSERT_EQ(shell.screen(ScreenId::Form1), chart) << "the same window, shown again";
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_EQ(shownOn(*chart), before);
+    EXPECT_EQ(nameBox(*chart), QStringLiteral("C Major"));
+    EXPECT_EQ(picker(*chart, ChordList::GToPower).text(), QStringLiteral("A Major"));
+    EXPECT_EQ(picker(*chart, ChordList::CToF).text(), QStringLiteral("C Major"));
+    EXPECT_EQ(chart->control<Line>("Line1").x1(), DiagramLines[0].x1) << "not moved twice";
+}
+
+TEST_F(ChartInShell, ClosingTheWindowBringsTheStartStateBackNextTime) {
+    Form* chart = open();
+    ASSERT_NE(chart, nullptr);
+    choose(*chart, ChordList::CToF, "E Major");
+    chart->close();
+    EXPECT_TRUE(shell.screen(ScreenId::Startup)->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(shell.screen(ScreenId::Form1), nullptr);
+
+    Form* fresh = open();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(shownOn(*fresh), startState());
+    EXPECT_EQ(nameBox(*fresh), QStringLiteral("(None)"));
+    EXPECT_EQ(picker(*fresh, ChordList::CToF).text(), QStringLiteral("Select Chord C-F"));
+    for (const DiagramLine& l : DiagramLines)
+        EXPECT_EQ(fresh->control<Line>(l.name).x1(), l.x1) << l.name;
+}
+
+} // namespace
+} // namespace ui
+} // namespace plektaro
