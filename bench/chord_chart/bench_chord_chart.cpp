@@ -1,0 +1,112 @@
+// Time from a chord choice to the repainted chord chart: the picker takes the chosen item, its
+// choice event runs the handler, and the frames are painted synchronously. Every pick cycles
+// through all chords of both pickers; each pick is timed on its own and the median reported.
+
+#include "core/chord_library.h"
+#include "ui/chord_chart/chord_chart.h"
+#include "ui/toolkit/appearance.h"
+#include "ui/toolkit/windows.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <vector>
+
+namespace plektaro::ui {
+namespace {
+
+constexpr int RoundsOverAllChords = 30;
+
+struct Pick {
+    ComboBox* combo;
+    int index;
+};
+
+std::vector<Pick> everyChord(const ChordChart& chart) {
+    std::vector<Pick> picks;
+    for (const ChordPicker& p : ChordPickers) {
+        auto& combo = chart.control<ComboBox>(p.control);
+        for (int i = 0; i < combo.count(); ++i)
+            picks.push_back({&combo, i});
+    }
+    return picks;
+}
+
+double median(std::vector<double> samples) {
+    if (samples.empty())
+        return 0;
+    const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
+    std::nth_element(samples.begin(), middle, samples.end());
+    return *middle;
+}
+
+using Paint = void (*)(ChordChart&);
+
+void pickAndPaint(benchmark::State& state, Paint paint) {
+    ChordChart chart;
+    chart.loadHandling();
+    chart.show();
+    QApplication::processEvents();
+    const std::vector<Pick> picks = everyChord(chart);
+    std::vector<double> seconds;
+    seconds.reserve(static_cast<std::size_t>(state.max_iterations));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const Pick& pick = picks[next++ % picks.size()];
+        const auto start = std::chrono::steady_clock::now();
+        pick.combo->setCurrentIndex(pick.index);
+        emit pick.combo->activated(pick.index);
+        paint(chart);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        seconds.push_back(took.count());
+        QApplication::processEvents(); // the updates already painted, outside the timing
+    }
+    state.counters["median_ms"] = median(seconds) * 1e3;
+    state.counters["chords"] = static_cast<double>(picks.size());
+}
+
+// The diagram rendered into an image: what the user sees of the frame after the pick.
+void BM_PickToGrabbedDiagram(benchmark::State& state) {
+    pickAndPaint(state, [](ChordChart& chart) {
+        benchmark::DoNotOptimize(chart.control<Frame>("Frame1").grab());
+    });
+}
+
+// Both frames painted into the window's backing store, as the event loop would.
+void BM_PickToRepaintedFrames(benchmark::State& state) {
+    pickAndPaint(state, [](ChordChart& chart) {
+        chart.control<Frame>("Frame1").repaint();
+        chart.control<Frame>("Frame3").repaint();
+    });
+}
+
+const auto Picks = static_cast<benchmark::IterationCount>(ChordCount * RoundsOverAllChords);
+BENCHMARK(BM_PickToGrabbedDiagram)
+    ->UseManualTime()
+    ->Iterations(Picks)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PickToRepaintedFrames)
+    ->UseManualTime()
+    ->Iterations(Picks)
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace plektaro::ui
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    plektaro::ui::applyToolkitDefaults(app);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
