@@ -1,0 +1,84 @@
+#include "tools/content/plucked_string.h"
+#include "tools/content/wav_file.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+namespace plektaro::content {
+namespace {
+
+TEST(WavFile, WritesTheCanonicalHeaderAndSamplesLittleEndian) {
+    const std::array<std::int16_t, 3> samples{1, -2, 0x1234};
+    // clang-format off
+    const std::vector<std::uint8_t> expected{
+        'R', 'I', 'F', 'F', 42, 0, 0, 0,          // RIFF size: 36 + data
+        'W', 'A', 'V', 'E',
+        'f', 'm', 't', ' ', 16, 0, 0, 0,          // format chunk of 16 bytes
+        1, 0,                                     // PCM
+        1, 0,                                     // mono
+        0x44, 0xAC, 0, 0,                         // 44100 samples per second
+        0x88, 0x58, 0x01, 0,                      // 88200 bytes per second
+        2, 0,                                     // bytes per frame
+        16, 0,                                    // bits per sample
+        'd', 'a', 't', 'a', 6, 0, 0, 0,
+        0x01, 0x00, 0xFE, 0xFF, 0x34, 0x12,
+    };
+    // clang-format on
+    EXPECT_EQ(wavFileBytes(samples, 44100), expected);
+    EXPECT_EQ(expected.size(), WavHeaderSize + 2 * samples.size());
+}
+
+TEST(WavFile, ReportsAFileItCannotWrite) {
+    const std::array<std::int16_t, 1> samples{0};
+    const auto path = std::filesystem::temp_directory_path() / "no-such-folder-plektaro" / "x.wav";
+    EXPECT_THROW(writeWavFile(path, samples, 44100), std::runtime_error);
+    EXPECT_THROW(wavFileBytes(samples, 0), std::invalid_argument);
+}
+
+TEST(PluckedString, SameSeedGivesTheSameSamplesAnotherSeedOthers) {
+    const std::vector<std::int16_t> first = pluckedString(110.0, 7);
+    EXPECT_EQ(first, pluckedString(110.0, 7));
+    EXPECT_NE(first, pluckedString(110.0, 8));
+}
+
+TEST(PluckedString, LastsItsTimeStartsAndEndsInSilenceAndPeaksBelowFullScale) {
+    for (double hz : {73.416, 329.628}) {
+        SCOPED_TRACE(hz);
+        const std::vector<std::int16_t> s = pluckedString(hz, 1);
+        ASSERT_EQ(s.size(), static_cast<std::size_t>(std::lround(ToneSeconds * ToneSampleRate)));
+        int peak = 0;
+        for (std::int16_t v : s)
+            peak = std::max(peak, std::abs(int(v)));
+        EXPECT_NEAR(20.0 * std::log10(peak / 32767.0), TonePeakDbfs, 0.05);
+        // The fades bring both ends to (nearly) nothing: no click when playing starts or ends.
+        EXPECT_LE(std::abs(int(s.front())), peak / 100);
+        EXPECT_LE(std::abs(int(s.back())), 2);
+        // A natural decay: the last half second before the fade is much quieter than the first.
+        const auto rms = [&s](double from, double to) {
+            double sum = 0.0;
+            const auto a = static_cast<std::size_t>(from * ToneSampleRate);
+            const auto b = static_cast<std::size_t>(to * ToneSampleRate);
+            for (std::size_t i = a; i < b; ++i)
+                sum += double(s[i]) * s[i];
+            return std::sqrt(sum / double(b - a));
+        };
+        EXPECT_LT(rms(2.2, 2.7), rms(0.0, 0.5) / 4.0);
+    }
+}
+
+TEST(PluckedString, RejectsFrequenciesItCannotTune) {
+    for (double hz : {0.0, -110.0, 5.0, 5000.0, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(hz);
+        EXPECT_THROW(pluckedString(hz, 1), std::invalid_argument);
+    }
+}
+
+} // namespace
+} // namespace plektaro::content
