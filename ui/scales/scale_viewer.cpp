@@ -1,5 +1,12 @@
 #include "scale_viewer.h"
 
+#include "core/scale_catalogue.h"
+#include "picture_loader.h"
+#include "ui/toolkit/layout.h"
+#include "ui/toolkit/windows.h"
+
+#include <QStringList>
+
 #include <array>
 
 namespace plektaro::ui {
@@ -17,12 +24,61 @@ constexpr std::array<MenuRow, 4> Menus{{
     {"mnuview", "&View", "mnbuCHords", "Chords"},
     {"mnuview", "&View", "sgd",        "Tuner"},
 }};
+
+constexpr Style Caption{.transparent = true};
+
+// Stored order is stacking order: the first row lies in front.
+constexpr std::array<ControlRow, 7> Layout{{
+    {"Minorx",   Kind::PictureBox,    "", 1080, 480,  7095, 2535, {},               {.back = WindowBackgroundColour}},
+    {"Label1",   Kind::Label,         "", 1080, 3240, 855,  255,  "Scale:",         Caption},
+    {"Combo1",   Kind::ComboBox,      "", 1800, 3240, 2295, 315,  ScalePrompt},
+    {"Label2",   Kind::Label,         "", 4200, 3240, 615,  255,  "Tonic:",         Caption},
+    {"Combo2",   Kind::ComboBox,      "", 4800, 3240, 1455, 315,  TonicPrompt},
+    {"Command1", Kind::CommandButton, "", 6360, 3240, 1815, 375,  "&Click to View"},
+    {"Line1",    Kind::Line,          "", 240,  3720, 9000, 3720, {},               {.invert = true}},
+}};
 // clang-format on
+
+template <std::size_t N> QStringList listOf(const std::array<std::string_view, N>& texts) {
+    QStringList list;
+    for (std::string_view text : texts)
+        list.append(toQString(text));
+    return list;
+}
+
+QStringList scaleNames() {
+    QStringList list;
+    for (const ScaleRow& row : Scales)
+        list.append(toQString(row.name));
+    return list;
+}
+
 } // namespace
 
 ScaleViewer::ScaleViewer()
     : Form(Window) {
     addMenus(Menus);
+    buildLayout(*this, Layout);
+    control<ComboBox>("Combo1").setItems(scaleNames());
+    control<ComboBox>("Combo2").setItems(listOf(Tonics));
+    connect(&control<CommandButton>("Command1"), &QPushButton::clicked, this,
+            &ScaleViewer::viewStep);
+}
+
+void ScaleViewer::viewStep() {
+    const QString scale = control<ComboBox>("Combo1").text();
+    const QString tonic = control<ComboBox>("Combo2").text();
+    const std::optional<std::string> file =
+        PictureFileFor(scale.toStdString(), tonic.toStdString());
+    if (!file)
+        return;
+    const QString name = QString::fromStdString(*file);
+    const PictureLoad load = loadPicture(name);
+    PictureBox& box = control<PictureBox>("Minorx");
+    if (load.ok())
+        box.setPicture(load.picture);
+    else
+        box.setNotice(tr("Cannot show %1: %2").arg(name, load.reason));
 }
 
 } // namespace plektaro::ui

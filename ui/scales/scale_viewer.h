@@ -9,6 +9,10 @@ class ScaleViewer : public Form {
     Q_OBJECT
 public:
     ScaleViewer();
+
+private:
+    // Command1's click: shows the picture file of the pair the two pickers hold, if any.
+    void viewStep();
 };
 
 } // namespace plektaro::ui
