@@ -1,0 +1,98 @@
+// What a press of the scale viewer's button costs, from the click to the picture painted in
+// its box, with a picture the size of the box (473 x 169 pixels, 24 bits per pixel), and the
+// parts of it: reading and checking the file, and decoding bytes already in memory.
+
+#include "ui/scales/picture_loader.h"
+#include "ui/scales/scale_viewer.h"
+#include "ui/toolkit/appearance.h"
+#include "ui/toolkit/windows.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace plektaro::ui {
+namespace {
+
+constexpr QSize PictureSize{473, 169};
+const QString PictureFile = QStringLiteral("DorianE.bmp");
+
+// Six strings and a few markers: a picture with the detail of a real one.
+QByteArray pictureBytes() {
+    QImage image(PictureSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (int string = 0; string < 6; ++string)
+        painter.drawLine(10, 20 + string * 25, 463, 20 + string * 25);
+    painter.setBrush(Qt::red);
+    for (int fret = 0; fret < 12; ++fret)
+        painter.drawEllipse(QPoint(30 + fret * 36, 20 + (fret % 6) * 25), 8, 8);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+void BM_ClickToPaintedPicture(benchmark::State& state) {
+    ScaleViewer viewer;
+    viewer.control<ComboBox>("Combo1").setText(QStringLiteral("Dorian"));
+    viewer.control<ComboBox>("Combo2").setText(QStringLiteral("E"));
+    viewer.show();
+    auto& button = viewer.control<CommandButton>("Command1");
+    auto& box = viewer.control<PictureBox>("Minorx");
+    for (auto _ : state) {
+        button.click();
+        box.repaint();
+    }
+    if (box.picture().size() != PictureSize)
+        state.SkipWithError("no picture shown");
+}
+BENCHMARK(BM_ClickToPaintedPicture)->Unit(benchmark::kMillisecond);
+
+void BM_LoadPicture(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadPicture(PictureFile));
+}
+BENCHMARK(BM_LoadPicture)->Unit(benchmark::kMillisecond);
+
+void BM_DecodePicture(benchmark::State& state) {
+    const QByteArray bytes = pictureBytes();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodePicture(bytes));
+}
+BENCHMARK(BM_DecodePicture)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace plektaro::ui
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    plektaro::ui::applyToolkitDefaults(app);
+
+    // The picture is read by bare name from the working directory, as the program does.
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+    if (!folder.isValid() || !QDir::setCurrent(folder.path()))
+        return 1;
+    QFile file(plektaro::ui::PictureFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(plektaro::ui::pictureBytes()) < 0)
+        return 1;
+    file.close();
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    QDir::setCurrent(previous);
+    return 0;
+}
