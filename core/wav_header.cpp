@@ -1,0 +1,108 @@
+#include "core/wav_header.h"
+
+namespace plektaro {
+
+namespace {
+
+constexpr std::uint64_t RiffHeaderBytes = 12; // "RIFF", size, "WAVE"
+constexpr std::uint64_t ChunkHeaderBytes = 8; // id, size
+constexpr std::uint64_t PcmFormatBytes = 16;  // the fields of a PCM "fmt " chunk
+constexpr std::uint16_t PcmFormatCode = 1;
+
+std::uint32_t le32(std::span<const std::uint8_t> bytes, std::uint64_t at) {
+    return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 |
+           std::uint32_t(bytes[at + 2]) << 16 | std::uint32_t(bytes[at + 3]) << 24;
+}
+
+std::uint16_t le16(std::span<const std::uint8_t> bytes, std::uint64_t at) {
+    return std::uint16_t(bytes[at] | bytes[at + 1] << 8);
+}
+
+bool idIs(std::span<const std::uint8_t> bytes, std::uint64_t at, std::string_view id) {
+    for (std::size_t i = 0; i < id.size(); ++i)
+        if (bytes[at + i] != std::uint8_t(id[i]))
+            return false;
+    return true;
+}
+
+// Reads the fields of a PCM "fmt " chunk starting at `at`; the caller has checked that all
+// PcmFormatBytes of them lie within `head`.
+WavProblem readFormat(std::span<const std::uint8_t> head, std::uint64_t at, WavFormat& format) {
+    const std::uint16_t code = le16(head, at);
+    const std::uint16_t channels = le16(head, at + 2);
+    const std::uint32_t sampleRate = le32(head, at + 4);
+    const std::uint32_t byteRate = le32(head, at + 8);
+    const std::uint16_t blockAlign = le16(head, at + 12);
+    const std::uint16_t bits = le16(head, at + 14);
+    if (code != PcmFormatCode)
+        return WavProblem::NotPcm;
+    if (channels < 1 || channels > 2)
+        return WavProblem::ChannelCount;
+    if (sampleRate < MinWavSampleRate || sampleRate > MaxWavSampleRate)
+        return WavProblem::SampleRate;
+    if (bits != 8 && bits != 16)
+        return WavProblem::BitsPerSample;
+    if (blockAlign != channels * bits / 8)
+        return WavProblem::BlockAlign;
+    if (byteRate != std::uint64_t(sampleRate) * blockAlign)
+        return WavProblem::ByteRate;
+    format.channels = channels;
+    format.sampleRate = sampleRate;
+    format.bitsPerSample = bits;
+    return WavProblem::None;
+}
+
+WavCheck failed(WavProblem problem) {
+    return {problem, {}};
+}
+
+} // namespace
+
+WavCheck checkWavHeader(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
+    if (head.size() > fileSize)
+        head = head.first(fileSize);
+    if (head.size() < RiffHeaderBytes)
+        return failed(fileSize < RiffHeaderBytes ? WavProblem::TooShort
+                                                 : WavProblem::HeaderTooLong);
+    if (!idIs(head, 0, "RIFF"))
+        return failed(WavProblem::NotRiff);
+    if (!idIs(head, 8, "WAVE"))
+        return failed(WavProblem::NotWave);
+    const std::uint64_t riffEnd = ChunkHeaderBytes + le32(head, 4);
+    if (riffEnd > fileSize)
+        return failed(WavProblem::RiffSizeBeyondFile);
+
+    WavFormat format;
+    bool haveFormat = false;
+    // Each chunk: id, size, body, and a pad byte after an odd-sized body.
+    for (std::uint64_t at = RiffHeaderBytes; at + ChunkHeaderBytes <= riffEnd;) {
+        if (at + ChunkHeaderBytes > head.size())
+            return failed(WavProblem::HeaderTooLong);
+        const std::uint64_t body = at + ChunkHeaderBytes;
+        const std::uint64_t size = le32(head, at + 4);
+        const bool isData = idIs(head, at, "data");
+        if (body + size > riffEnd)
+            return failed(isData ? WavProblem::DataBeyondFile : WavProblem::ChunkBeyondRiff);
+        if (idIs(head, at, "fmt ") && !haveFormat) {
+            if (size < PcmFormatBytes)
+                return failed(WavProblem::FormatChunkTooShort);
+            if (body + PcmFormatBytes > head.size())
+                return failed(WavProblem::HeaderTooLong);
+            if (const WavProblem p = readFormat(head, body, format); p != WavProblem::None)
+                return failed(p);
+            haveFormat = true;
+        } else if (isData) {
+            if (!haveFormat)
+                return failed(WavProblem::DataBeforeFormat);
+            if (size < std::uint64_t(format.channels * format.bitsPerSample / 8))
+                return failed(WavProblem::EmptyData);
+            format.dataOffset = body;
+            format.dataBytes = size;
+            return {WavProblem::None, format};
+        }
+        at = body + size + (size & 1);
+    }
+    return failed(haveFormat ? WavProblem::NoDataChunk : WavProblem::NoFormatChunk);
+}
+
+} // namespace plektaro
