@@ -1,0 +1,104 @@
+// The tuner as the program runs it: created, hidden, shown again and closed by the shell.
+#include "app/shell.h"
+#include "recording_player.h"
+#include "ui/toolkit/drawn.h"
+#include "ui/toolkit/windows.h"
+#include "ui/tuner/tuner.h"
+
+#include <QAction>
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace plektaro::app {
+namespace {
+
+using test::Recorder;
+
+struct TunerInShell : ::testing::Test {
+    Recorder players;
+    Shell shell{[this](ScreenId id) -> std::unique_ptr<ui::Form> {
+                    if (id == ScreenId::Form2)
+                        return std::make_unique<ui::Tuner>(players.factory());
+                    return makeScreen(id);
+                },
+                [] {}};
+
+    void SetUp() override { shell.start(); }
+    void TearDown() override {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    ui::Tuner* tuner() { return static_cast<ui::Tuner*>(shell.screen(ScreenId::Form2)); }
+    void openTuner() {
+        emit shell.screen(ScreenId::Startup)->control<ui::Label>("Label4").clicked();
+        ASSERT_NE(tuner(), nullptr);
+        ASSERT_TRUE(tuner()->isVisible());
+    }
+    void choose(ScreenId id, std::string_view item) {
+        QAction* action = shell.screen(id)->menuItem(item);
+        ASSERT_NE(action, nullptr) << item;
+        action->trigger();
+    }
+    void expectTuning(std::string_view item) {
+        for (const ui::TuningPanel& p : ui::TuningPanels) {
+            SCOPED_TRACE(p.frame);
+            EXPECT_EQ(!tuner()->control<ui::Frame>(p.frame).isHidden(), p.menuItem == item);
+            EXPECT_EQ(tuner()->menuItem(p.menuItem)->isChecked(), p.menuItem == item);
+        }
+    }
+    long count(std::string_view prefix) const {
+        return std::ranges::count_if(
+            players.log, [prefix](const std::string& e) { return e.starts_with(prefix); });
+    }
+};
+
+TEST_F(TunerInShell, HidingAndShowingAgainKeepsTheTuningAndTheSound) {
+    openTuner();
+    ui::Tuner* first = tuner();
+    choose(ScreenId::Form2, "dd");
+    emit tuner()->control<ui::Image>("Image8").clicked();
+    ASSERT_TRUE(players.sounding("dropd.wav"));
+    const std::size_t calls = players.log.size();
+
+    choose(ScreenId::Form2, "btm");
+    EXPECT_FALSE(first->isVisible());
+    emit shell.screen(ScreenId::Startup)->control<ui::Label>("Label4").clicked();
+    choose(ScreenId::Form2, "mnuChords");
+    choose(ScreenId::Form1, "bf");
+
+    EXPECT_EQ(tuner(), first) << "the same window, shown again";
+    EXPECT_TRUE(tuner()->isVisible());
+    expectTuning("dd");
+    EXPECT_EQ(players.log.size(), calls) << "moving between screens touches no player";
+    EXPECT_TRUE(players.sounding("dropd.wav"));
+}
+
+TEST_F(TunerInShell, ClosingDiscardsThePlayersAndTheNextTunerStartsAfresh) {
+    openTuner();
+    choose(ScreenId::Form2, "dadgad");
+    ui::Image& picture = tuner()->control<ui::Image>("Image13");
+    emit picture.clicked();
+    EXPECT_EQ(count("make "), 9);
+
+    tuner()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shell.screen(ScreenId::Form2), nullptr);
+    EXPECT_EQ(count("drop "), 9) << "the players go with their screen";
+    EXPECT_TRUE(shell.screen(ScreenId::Startup)->isVisible());
+
+    openTuner();
+    EXPECT_EQ(count("make "), 18) << "nine new players";
+    for (const ui::TuningPanel& p : ui::TuningPanels) {
+        SCOPED_TRACE(p.frame);
+        EXPECT_FALSE(tuner()->control<ui::Frame>(p.frame).isHidden());
+        EXPECT_EQ(tuner()->menuItem(p.menuItem)->isChecked(), p.menuItem == "std");
+    }
+    for (const ui::StringPicture& s : ui::StringPictures)
+        EXPECT_EQ(tuner()->control<ui::Image>(s.image).top(), s.restTop) << s.image;
+}
+
+} // namespace
+} // namespace plektaro::app
