@@ -4,7 +4,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <ranges>
 
 namespace plektaro::ui {
 
@@ -62,8 +61,8 @@ Element* Container::elementAt(const QPoint& pixel) const {
 }
 
 void Container::stackChildWindows(const QList<QWidget*>& storedOrder) {
-    for (QWidget* w : storedOrder | std::views::reverse)
-        w->raise();
+    for (auto it = storedOrder.crbegin(); it != storedOrder.crend(); ++it)
+        (*it)->raise();
 }
 
 void Container::paintEvent(QPaintEvent* event) {
@@ -72,7 +71,8 @@ void Container::paintEvent(QPaintEvent* event) {
     painter.fillRect(rect(), toQColor(backColour_, palette()));
     paintContent(painter);
     // The first stored element lies in front, so it is painted last.
-    for (const Element* e : elements_ | std::views::reverse) {
+    for (auto it = elements_.crbegin(); it != elements_.crend(); ++it) {
+        const Element* e = *it;
         if (!e->isVisible() || !event->region().intersects(e->pixelBounds()))
             continue;
         painter.save();
