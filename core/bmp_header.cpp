@@ -171,8 +171,18 @@ BmpCheck checkBmpHeader(std::span<const std::uint8_t> file) {
             return fail(BmpProblem::ColourCount);
         h.colourCount = coloursUsed;
     }
-    if (h.compression == BmpCompression::BitFields && h.infoHeaderBytes == InfoHeaderBytes)
-        tableAt += BitFieldMasksBytes;
+    if (h.compression == BmpCompression::BitFields) {
+        // The red, green and blue masks follow a 40-byte header and sit inside longer ones.
+        const std::uint64_t masksAt = info + InfoHeaderBytes;
+        if (masksAt + BitFieldMasksBytes > size)
+            return fail(BmpProblem::Truncated);
+        const std::uint32_t red = f.u32(masksAt), green = f.u32(masksAt + 4),
+                            blue = f.u32(masksAt + 8);
+        if (red == 0 || green == 0 || blue == 0 || (red & green) || (red & blue) || (green & blue))
+            return fail(BmpProblem::ColourMasks);
+        if (h.infoHeaderBytes == InfoHeaderBytes)
+            tableAt += BitFieldMasksBytes;
+    }
     const std::uint64_t tableEnd = tableAt + std::uint64_t{h.colourCount} * entryBytes;
     if (tableEnd > size)
         return fail(BmpProblem::Truncated);
@@ -228,6 +238,8 @@ std::string describe(const BmpCheck& check) {
         return "damaged colour table";
     case BmpProblem::PixelOffset:
         return "damaged BMP header (pixel data offset)";
+    case BmpProblem::ColourMasks:
+        return "damaged BMP header (colour masks)";
     }
     return "unknown problem";
 }

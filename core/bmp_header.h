@@ -39,6 +39,7 @@ enum class BmpProblem {
     Compression,   // an unknown encoding, or one that does not fit the depth or row order
     ColourCount,   // a colour table larger than the depth can address
     PixelOffset,   // pixel data said to start inside the headers or colour table
+    ColourMasks,   // channel masks that are empty or share bits
 };
 
 // What the headers say, as far as they were read.

@@ -64,8 +64,15 @@ struct Bmp {
             while (out.size() < 14 + infoBytes)
                 out.push_back(0); // important colours, masks, colour space
         }
-        for (std::uint32_t i = 0; i < masks; ++i)
-            out.push_back(0xFF);
+        if (compression == 3) { // red, green and blue masks right after the first 40 bytes
+            const std::array<std::uint32_t, 3> rgb = bits == 16
+                                                         ? std::array<std::uint32_t, 3>{0xF800, 0x07E0, 0x001F}
+                                                         : std::array<std::uint32_t, 3>{0xFF0000, 0xFF00, 0xFF};
+            out.resize(std::max<std::size_t>(out.size(), 14 + 40 + masks));
+            for (std::size_t m = 0; m < rgb.size(); ++m)
+                for (std::size_t b = 0; b < 4; ++b)
+                    out[14 + 40 + 4 * m + b] = static_cast<std::uint8_t>(rgb[m] >> (8 * b));
+        }
         for (std::uint32_t i = 0; i < entries * entryBytes; ++i)
             out.push_back(static_cast<std::uint8_t>(i));
         while (out.size() < offset)
@@ -147,6 +154,14 @@ TEST(BmpHeader, RefusesEachKindOfDamage) {
         return bytes;
     };
     const Bytes png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    const auto masks = [](std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+        Bytes bytes = Bmp{.bits = 16, .compression = 3}.bytes();
+        const std::array<std::uint32_t, 3> rgb{red, green, blue};
+        for (std::size_t m = 0; m < rgb.size(); ++m)
+            for (std::size_t b = 0; b < 4; ++b)
+                bytes[14 + 40 + 4 * m + b] = static_cast<std::uint8_t>(rgb[m] >> (8 * b));
+        return bytes;
+    };
     // clang-format off
     const std::array cases{
         Case{"empty",                      {},                                                        BmpProblem::Empty        },
@@ -169,6 +184,8 @@ TEST(BmpHeader, RefusesEachKindOfDamage) {
         Case{"7 bits per pixel",           Bmp{.bits = 7}.bytes(),                                    BmpProblem::BitDepth     },
         Case{"0 bits per pixel",           Bmp{.bits = 0, .pixels = Bytes{1}}.bytes(),                BmpProblem::BitDepth     },
         Case{"16 bits, 12-byte header",    Bmp{.infoBytes = 12, .bits = 16}.bytes(),                  BmpProblem::BitDepth     },
+        Case{"empty blue mask",            masks(0xF800, 0x07E0, 0),                                  BmpProblem::ColourMasks  },
+        Case{"masks sharing bits",         masks(0xF800, 0x0FE0, 0x001F),                             BmpProblem::ColourMasks  },
         Case{"JPEG inside",                Bmp{.compression = 4}.bytes(),                             BmpProblem::Compression  },
         Case{"huge compression code",      Bmp{.compression = 0x80000001}.bytes(),                    BmpProblem::Compression  },
         Case{"RLE8 at 24 bits",            Bmp{.compression = 1}.bytes(),                             BmpProblem::Compression  },

@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""Writes the bad-file corpus: damaged, hostile and odd scale pictures and string sounds, each
+with the outcome the program must reach (shown / refused for pictures, played / refused for
+sounds), into OUTDIR, listed in OUTDIR/manifest.txt as "kind name outcome" lines.
+
+    make_bad_files.py OUTDIR
+"""
+import os
+import struct
+import sys
+import zlib
+
+
+def bmp(width=2, height=2, bpp=24, compression=0, colours=0, pixels=None, offset=None,
+        info_size=40, planes=1, masks=None, palette=None):
+    """A BMP whose header says what the arguments say, whatever the pixel bytes are."""
+    if palette is None:
+        palette = b"" if bpp > 8 else b"\x00\x00\x00\x00" * min(colours or (1 << bpp), 256)
+    extra = b"".join(struct.pack("<I", m) for m in masks) if masks is not None else b""
+    if pixels is None:
+        row = ((abs(width) * bpp + 31) // 32) * 4
+        pixels = bytes(row * abs(height))
+    if offset is None:
+        offset = 14 + info_size + len(extra) + len(palette)
+    info = struct.pack("<IiiHHIIiiII", info_size, width, height, planes, bpp, compression,
+                       len(pixels), 2835, 2835, colours, 0)
+    info = info.ljust(info_size, b"\x00")
+    body = info + extra + palette + pixels
+    return b"BM" + struct.pack("<IHHI", 14 + len(body), 0, 0, offset) + body
+
+
+def wav(channels=1, rate=44100, bits=16, fmt_tag=1, data=b"\x00\x00" * 64, data_size=None,
+        riff_size=None, fmt_size=16, order=("fmt", "data")):
+    block = channels * bits // 8
+    chunks = {
+        # The chunk says fmt_size bytes but holds at most 18: a lying size stays a small file.
+        "fmt": b"fmt " + struct.pack("<I", fmt_size) +
+               struct.pack("<HHIIHH", fmt_tag, channels, rate, rate * block, block, bits)
+               .ljust(min(fmt_size, 18), b"\x00")[:min(fmt_size, 18)],
+        "data": b"data" + struct.pack("<I", len(data) if data_size is None else data_size) + data,
+    }
+    body = b"WAVE" + b"".join(chunks[c] for c in order)
+    return b"RIFF" + struct.pack("<I", len(body) if riff_size is None else riff_size) + body
+
+
+def png():
+    raw = b"\x00\xff\x00\x00" * 1
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def sparse(path, size, head):
+    with open(path, "wb") as f:
+        f.write(head)
+        f.truncate(size)
+
+
+def main(out):
+    os.makedirs(out, exist_ok=True)
+    manifest = []
+
+    def write(kind, name, outcome, data):
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(data)
+        manifest.append((kind, name, outcome))
+
+    def special(kind, name, outcome, make):
+        path = os.path.join(out, name)
+        if os.path.lexists(path):
+            if os.path.isdir(path) and not os.path.islink(path):
+                os.rmdir(path)
+            else:
+                os.remove(path)
+        make(path)
+        manifest.append((kind, name, outcome))
+
+    # Pictures.
+    write("picture", "good24.bmp", "shown", bmp())
+    write("picture", "good8.bmp", "shown", bmp(bpp=8, colours=2))
+    write("picture", "goodtopdown.bmp", "shown", bmp(height=-2))
+    manifest.append(("picture", "missing.bmp", "refused"))
+    special("picture", "folder.bmp", "refused", os.mkdir)
+    special("picture", "fifo.bmp", "refused", os.mkfifo)
+    special("picture", "zero.bmp", "refused", lambda p: os.symlink("/dev/zero", p))
+    special("picture", "dangling.bmp", "refused", lambda p: os.symlink("/nonexistent/x.bmp", p))
+    write("picture", "empty.bmp", "refused", b"")
+    write("picture", "magic-only.bmp", "refused", b"BM")
+    write("picture", "cut-header.bmp", "refused", bmp()[:30])
+    write("picture", "cut-pixels.bmp", "refused", bmp(width=64, height=64)[:200])
+    write("picture", "huge-dimensions.bmp", "refused", bmp(width=100000, height=100000, pixels=b""))
+    write("picture", "negative-width.bmp", "refused", bmp(width=-5))
+    write("picture", "zero-width.bmp", "refused", bmp(width=0))
+    write("picture", "int-min-height.bmp", "refused", bmp(height=-2**31, pixels=b"\x00" * 16))
+    write("picture", "bpp0.bmp", "refused", bmp(bpp=0, pixels=b"\x00" * 16))
+    write("picture", "bpp7.bmp", "refused", bmp(bpp=7, pixels=b"\x00" * 16))
+    write("picture", "planes0.bmp", "refused", bmp(planes=0))
+    write("picture", "huge-colour-count.bmp", "refused", bmp(bpp=8, colours=2**31, palette=b""))
+    write("picture", "colours-past-end.bmp", "refused", bmp(bpp=8, colours=200, palette=b"\x00" * 8))
+    write("picture", "offset-past-end.bmp", "refused", bmp(offset=10**6))
+    write("picture", "offset-in-header.bmp", "refused", bmp(offset=20))
+    write("picture", "bad-info-size.bmp", "refused", bmp(info_size=41))
+    write("picture", "zero-bitmasks.bmp", "refused", bmp(bpp=16, compression=3, masks=(0, 0, 0)))
+    write("picture", "overlapping-bitmasks.bmp", "refused",
+          bmp(bpp=16, compression=3, masks=(0xFFFF, 0xFFFF, 0xFFFF)))
+    # Run-length data: runs that overshoot a row or the picture are clipped by the decoder and
+    # the picture shows; runs that overshoot the data, or data without its end, are refused.
+    write("picture", "rle8-run-overrun.bmp", "shown",
+          bmp(width=4, height=2, bpp=8, compression=1, colours=2, pixels=bytes([255, 1, 0, 1])))
+    write("picture", "rle8-absolute-overrun.bmp", "refused",
+          bmp(width=4, height=2, bpp=8, compression=1, colours=2, pixels=bytes([0, 200, 1, 1])))
+    write("picture", "rle8-delta-overrun.bmp", "shown",
+          bmp(width=4, height=2, bpp=8, compression=1, colours=2, pixels=bytes([0, 2, 250, 250, 0, 1])))
+    write("picture", "rle8-no-end.bmp", "refused",
+          bmp(width=4, height=2, bpp=8, compression=1, colours=2, pixels=bytes([4, 1, 0, 0, 4, 1])))
+    write("picture", "rle4-run-overrun.bmp", "shown",
+          bmp(width=4, height=2, bpp=4, compression=2, colours=2, pixels=bytes([255, 0x11, 0, 1])))
+    write("picture", "rle-wrong-depth.bmp", "refused",
+          bmp(bpp=24, compression=1, pixels=bytes([0, 1])))
+    write("picture", "png-renamed.bmp", "refused", png())
+    write("picture", "text.bmp", "refused", b"This is not a picture at all.\n" * 20)
+    special("picture", "sparse-1g.bmp", "refused",
+            lambda p: sparse(p, 1 << 30, bmp(width=4096, height=4096, pixels=b"")))
+
+    # Sounds.
+    write("sound", "good.wav", "played", wav())
+    write("sound", "good-stereo8.wav", "played", wav(channels=2, bits=8, data=b"\x80" * 128))
+    manifest.append(("sound", "missing.wav", "refused"))
+    special("sound", "folder.wav", "refused", os.mkdir)
+    special("sound", "fifo.wav", "refused", os.mkfifo)
+    special("sound", "zero.wav", "refused", lambda p: os.symlink("/dev/zero", p))
+    write("sound", "empty.wav", "refused", b"")
+    write("sound", "text.wav", "refused", b"RIFF is a word; this is not a sound.\n" * 10)
+    write("sound", "cut-header.wav", "refused", wav()[:20])
+    write("sound", "claims-4gb.wav", "refused", wav(data_size=0xFFFFFFF0, riff_size=0xFFFFFFF8))
+    write("sound", "float.wav", "refused", wav(fmt_tag=3, bits=32, data=b"\x00" * 64))
+    write("sound", "no-channels.wav", "refused", wav(channels=0))
+    write("sound", "rate-zero.wav", "refused", wav(rate=0))
+    write("sound", "bits12.wav", "refused", wav(bits=12))
+    write("sound", "huge-fmt.wav", "refused", wav(fmt_size=0x7FFFFFFF))
+    write("sound", "data-before-fmt.wav", "refused", wav(order=("data", "fmt")))
+    write("sound", "no-data.wav", "refused", wav(order=("fmt",)))
+    write("sound", "no-fmt.wav", "refused", wav(order=("data",)))
+    special("sound", "sparse-1g.wav", "refused",
+            lambda p: sparse(p, 1 << 30, wav(data=b"", data_size=(1 << 30) - 44)))
+
+    with open(os.path.join(out, "manifest.txt"), "w") as f:
+        for kind, name, outcome in manifest:
+            f.write(f"{kind} {name} {outcome}\n")
+    print(f"{len(manifest)} bad-file cases in {out}")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    main(sys.argv[1])

@@ -1,0 +1,93 @@
+// Every file of the bad-file corpus (made by make_bad_files.py, listed in its manifest) reaches
+// its defined outcome: a picture is shown or refused with a reason, a sound plays or is refused.
+// Nothing may crash or hang; the slowest case's time is printed as a figure.
+#include "ui/scales/picture_loader.h"
+#include "ui/toolkit/sound_player.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSoundEffect>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace plektaro::ui {
+namespace {
+
+struct Case {
+    QString kind;
+    QString name;
+    QString outcome;
+};
+
+QString corpus() { return qEnvironmentVariable("PLEKTARO_BAD_FILES"); }
+
+std::vector<Case> casesOf(const QString& kind) {
+    QFile manifest(corpus() + QStringLiteral("/manifest.txt"));
+    std::vector<Case> cases;
+    if (!manifest.open(QIODevice::ReadOnly | QIODevice::Text))
+        return cases;
+    while (!manifest.atEnd()) {
+        const QStringList words = QString::fromUtf8(manifest.readLine()).trimmed().split(u' ');
+        if (words.size() == 3 && words[0] == kind)
+            cases.push_back({words[0], words[1], words[2]});
+    }
+    return cases;
+}
+
+struct BadFiles : ::testing::Test {
+    QString previous = QDir::currentPath();
+    void SetUp() override {
+        if (corpus().isEmpty())
+            GTEST_SKIP() << "PLEKTARO_BAD_FILES names no corpus";
+        ASSERT_TRUE(QDir::setCurrent(corpus()));
+    }
+    void TearDown() override { QDir::setCurrent(previous); }
+};
+
+TEST_F(BadFiles, EveryPictureIsShownOrRefusedWithAReason) {
+    const std::vector<Case> cases = casesOf(QStringLiteral("picture"));
+    ASSERT_FALSE(cases.empty());
+    qint64 slowest = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QElapsedTimer clock;
+        clock.start();
+        const PictureLoad load = loadPicture(c.name);
+        slowest = std::max(slowest, clock.nsecsElapsed());
+        EXPECT_EQ(load.ok() ? "shown" : "refused", c.outcome.toStdString())
+            << load.reason.toStdString();
+        EXPECT_EQ(load.ok(), load.reason.isEmpty());
+    }
+    std::printf("bad-file corpus: %zu pictures, slowest outcome %.1f ms\n", cases.size(),
+                slowest / 1e6);
+}
+
+TEST_F(BadFiles, EverySoundPlaysOrIsRefusedWithoutHanging) {
+    const std::vector<Case> cases = casesOf(QStringLiteral("sound"));
+    ASSERT_FALSE(cases.empty());
+    qint64 slowest = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QElapsedTimer clock;
+        clock.start();
+        QtSoundPlayer player(c.name);
+        const QSoundEffect* effect = player.effect();
+        if (effect) // an accepted file must finish loading, one way or the other
+            QTRY_VERIFY_WITH_TIMEOUT(effect->status() != QSoundEffect::Loading, 5000);
+        slowest = std::max(slowest, clock.nsecsElapsed());
+        const bool played = effect && effect->status() == QSoundEffect::Ready;
+        EXPECT_EQ(played ? "played" : "refused", c.outcome.toStdString());
+        player.reset();
+        player.play(); // harmless either way
+    }
+    std::printf("bad-file corpus: %zu sounds, slowest outcome %.1f ms\n", cases.size(),
+                slowest / 1e6);
+}
+
+} // namespace
+} // namespace plektaro::ui
