@@ -1,0 +1,129 @@
+#include "web_panel.h"
+
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+
+namespace plektaro::ui {
+
+// Hands out page views, one panel at a time, each step in its own turn of the event loop.
+class PanelAttacher {
+public:
+    static PanelAttacher& instance() {
+        static PanelAttacher attacher;
+        return attacher;
+    }
+
+    PanelEngine* engine = nullptr;
+
+    void add(WebPanel* panel) {
+        waiting_.append(panel);
+        schedule();
+    }
+
+    void schedule() {
+        if (!engine || busy_ || waiting_.isEmpty())
+            return;
+        busy_ = true;
+        QTimer::singleShot(0, [this] { attachNext(); });
+    }
+
+private:
+    void attachNext() {
+        QPointer<WebPanel> panel;
+        while (!panel && !waiting_.isEmpty())
+            panel = waiting_.takeFirst();
+        if (!panel || !engine) {
+            busy_ = false;
+            schedule();
+            return;
+        }
+        panel->attach(*engine);
+        QTimer::singleShot(0, [this, panel] {
+            if (panel)
+                panel->showAddress();
+            busy_ = false;
+            schedule();
+        });
+    }
+
+    QList<QPointer<WebPanel>> waiting_;
+    bool busy_ = false;
+};
+
+WebPanel::WebPanel(QWidget* parent)
+    : Placed<QWidget>(parent) {
+    // Until the page paints, the panel shows the pages' own black background.
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::black);
+    setPalette(p);
+    PanelAttacher::instance().add(this);
+}
+
+WebPanel::~WebPanel() {
+    // The view reports to this panel: it must go while the panel is still whole.
+    delete view_;
+}
+
+void WebPanel::setMember1(const QString& address) {
+    member1_ = address;
+    if (view_)
+        view_->showPage(address);
+}
+
+void WebPanel::reload() {
+    if (view_)
+        view_->reload();
+}
+
+QUrl WebPanel::pageUrl() const {
+    return view_ ? view_->url() : QUrl();
+}
+
+void WebPanel::resizeEvent(QResizeEvent* event) {
+    if (view_)
+        view_->widget().setGeometry(rect());
+    Placed<QWidget>::resizeEvent(event);
+}
+
+void WebPanel::attach(PanelEngine& engine) {
+    view_ = engine.createView(*this, *this);
+    QWidget& shown = view_->widget();
+    shown.setGeometry(rect());
+    shown.show();
+}
+
+void WebPanel::showAddress() {
+    if (!member1_.isEmpty())
+        view_->showPage(member1_);
+    emit viewReady();
+}
+
+void WebPanel::pageDataNotice(const QString& name, const QVariant& value) {
+    QMetaObject::invokeMethod(
+        this, [this, name, value] { emit dataNotice(name, value); }, Qt::QueuedConnection);
+}
+
+void WebPanel::pageNoticeOne() {
+    QMetaObject::invokeMethod(this, &WebPanel::noticeOne, Qt::QueuedConnection);
+}
+
+void WebPanel::pageNoticeTwo() {
+    QMetaObject::invokeMethod(this, &WebPanel::noticeTwo, Qt::QueuedConnection);
+}
+
+void WebPanel::pageLoaded(bool ok) {
+    emit pageFinished(ok);
+}
+
+void setPanelEngine(PanelEngine* engine) {
+    PanelAttacher::instance().engine = engine;
+    PanelAttacher::instance().schedule();
+}
+
+PanelEngine* panelEngine() {
+    return PanelAttacher::instance().engine;
+}
+
+} // namespace plektaro::ui
