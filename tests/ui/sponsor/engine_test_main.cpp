@@ -1,0 +1,17 @@
+// main() of the tests on the real web engine: a real X display when there is one (the test
+// command starts Xvfb), so the engine draws as it does for a user; the tests skip without one.
+#include "ui/toolkit/appearance.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
+    QApplication app(argc, argv);
+    plektaro::ui::applyToolkitDefaults(app);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QStringList>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+namespace plektaro::ui {
+
+// A small HTTP server on 127.0.0.1 for the engine tests: serves the pages it is given by path
+// (anything else: 404) and keeps the path and query of every request, in order.
+class LoopbackServer : public QObject {
+    Q_OBJECT
+public:
+    LoopbackServer();
+
+    quint16 port() const { return server_.serverPort(); }
+    QString url(const QString& pathAndQuery) const;
+    void serve(const QString& path, const QByteArray& html) { pages_.insert(path, html); }
+
+    const QStringList& requests() const { return requests_; }
+    void forget() { requests_.clear(); }
+    // The first request whose path and query start with `prefix`, or an empty text.
+    QString seen(const QString& prefix) const;
+
+private:
+    void answer(QTcpSocket* socket);
+
+    QTcpServer server_;
+    QHash<QString, QByteArray> pages_;
+    QStringList requests_;
+    QHash<QTcpSocket*, QByteArray> buffers_; // what each connection sent so far
+};
+
+} // namespace plektaro::ui

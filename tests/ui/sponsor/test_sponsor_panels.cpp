@@ -1,0 +1,283 @@
+#include "fake_engine.h"
+
+#include "ui/sponsor/sponsor_panels.h"
+#include "ui/toolkit/layout.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace plektaro::ui {
+namespace {
+
+// The four screens' client areas (twips), for forms that hold nothing but their panels.
+struct Screen {
+    ScreenId id;
+    TwipsRect client;
+};
+// clang-format off
+constexpr std::array<Screen, 4> Screens{{
+    {ScreenId::Startup, {285,  990,  11070, 6690}},
+    {ScreenId::Form1,   {1530, 585,  9285,  7815}},
+    {ScreenId::Form2,   {1140, 1785, 9390,  5175}},
+    {ScreenId::sclaes,  {1815, 1395, 9195,  5565}},
+}};
+// clang-format on
+
+const std::string SiteForTests = "http://127.0.0.1:9/";
+
+std::unique_ptr<Form> formWithPanels(ScreenId id) {
+    for (const Screen& s : Screens)
+        if (s.id == id) {
+            auto form = std::make_unique<Form>(FormSpec{nameOf(id), s.client, false});
+            createSponsorPanels(*form, id);
+            return form;
+        }
+    return nullptr;
+}
+
+WebPanel& left(const Form& form) {
+    return form.control<WebPanel>("Scriptlet2");
+}
+WebPanel& right(const Form& form) {
+    return form.control<WebPanel>("Scriptlet1");
+}
+void sizePanels(Form& form) {
+    SizeSponsorPanels(left(form), right(form));
+}
+
+TEST(SponsorPanels, EachScreenGetsItsTwoPanelsAtTheirPlacesOnTheirFirstPages) {
+    for (const SponsorPanelRow& row : SponsorPanels) {
+        SCOPED_TRACE(std::string(nameOf(row.screen)) + " " + std::string(row.name));
+        auto form = formWithPanels(row.screen);
+        const auto& panel = form->control<WebPanel>(row.name);
+        EXPECT_EQ(panel.place(), (TwipsRect{row.left, row.top, row.width, row.height}));
+        EXPECT_EQ(panel.member1(), toQString(row.page));
+        EXPECT_EQ(panel.parentWidget(), &form->client());
+    }
+    auto startup = formWithPanels(ScreenId::Startup);
+    EXPECT_EQ(left(*startup).member1(), R"(C:\Program Files\Plektaro\index.htm)");
+    EXPECT_EQ(right(*startup).member1(), R"(C:\Program Files\Plektaro\test002.htm)");
+}
+
+TEST(SponsorPanels, SizingChangesOnlyWidthAndHeightAndTheLeftPanelLiesInFrontWhereTheyMeet) {
+    struct Case {
+        ScreenId screen;
+        Twips overlap; // how far the sized left panel reaches over the right one
+    };
+    constexpr std::array cases{
+        Case{ScreenId::Startup, 0  },
+        Case{ScreenId::Form1,   255},
+        Case{ScreenId::Form2,   135},
+        Case{ScreenId::sclaes,  255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(nameOf(c.screen)));
+        auto form = formWithPanels(c.screen);
+        const TwipsRect leftBefore = left(*form).place(), rightBefore = right(*form).place();
+        sizePanels(*form);
+        EXPECT_EQ(left(*form).place(), (TwipsRect{leftBefore.left, leftBefore.top, 5415, 1845}));
+        EXPECT_EQ(right(*form).place(), (TwipsRect{rightBefore.left, rightBefore.top, 4815, 1695}));
+        EXPECT_EQ(std::max(0, leftBefore.left + 5415 - rightBefore.left), c.overlap);
+
+        form->show();
+        if (c.overlap > 0) {
+            const QPoint shared =
+                toPixels(Point{rightBefore.left + c.overlap / 2, rightBefore.top + 300});
+            EXPECT_EQ(form->client().childAt(shared), &left(*form));
+        }
+    }
+}
+
+TEST(SponsorPanels, ThePartsBeyondTheClientAreaAreCutOffNotMovedOrShrunk) {
+    for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::sclaes}) {
+        SCOPED_TRACE(std::string(nameOf(id)));
+        auto form = formWithPanels(id);
+        sizePanels(*form);
+        form->show();
+        const QRect client = form->client().rect();
+        const WebPanel& r = right(*form);
+        EXPECT_GT(r.geometry().right(), client.right()) << "reaches past the right edge";
+        EXPECT_EQ(r.width(), 4815);
+        const QRect shown = r.visibleRegion().boundingRect().translated(r.pos());
+        EXPECT_LE(shown.right(), client.right());
+    }
+}
+
+// Reads the message box that `raise` opens, as the user would see it, and closes it. The box is
+// modal: `raise` returns only once it is closed.
+struct SeenMessage {
+    QString caption, text;
+    QMessageBox::Icon icon;
+    int buttons;
+    bool okButton;
+};
+std::optional<SeenMessage> closeNextMessage(const std::function<void()>& raise) {
+    std::optional<SeenMessage> seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen = SeenMessage{box->windowTitle(), box->text(), box->icon(), int(box->buttons().size()),
+                           box->button(QMessageBox::Ok) != nullptr};
+        box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
+    });
+    poll.start(10);
+    raise();
+    return seen;
+}
+
+struct HandlerFixture : ::testing::Test {
+    FakeEngine engine;
+    std::unique_ptr<Form> form;
+
+    void open(ScreenId id) {
+        setSponsorSiteAddress(QString::fromStdString(SiteForTests));
+        form = formWithPanels(id);
+        sizePanels(*form);
+        form->show();
+        setPanelEngine(&engine);
+        for (WebPanel* p : {&left(*form), &right(*form)})
+            ASSERT_TRUE(
+                QTest::qWaitFor([p] { return p->view() && !fakeView(*p).addresses.isEmpty(); }));
+    }
+    ~HandlerFixture() override {
+        form.reset();
+        setPanelEngine(nullptr);
+    }
+    enum class Notice { Data, One, Two };
+    static void raise(WebPanel& panel, Notice notice) {
+        PanelHost& host = fakeView(panel).host();
+        switch (notice) {
+        case Notice::Data:
+            host.pageDataNotice("tip", 2);
+            break;
+        case Notice::One:
+            host.pageNoticeOne();
+            break;
+        case Notice::Two:
+            host.pageNoticeTwo();
+            break;
+        }
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(HandlerFixture, EveryNotificationOnTheChordChartsRightPanelOpensTheSponsorSite) {
+    open(ScreenId::Form1);
+    WebPanel& panel = right(*form);
+    const QString site = QString::fromStdString(SiteForTests);
+    for (Notice notice : {Notice::Data, Notice::One, Notice::Two, Notice::One}) {
+        SCOPED_TRACE(int(notice));
+        panel.setVisible(false);
+        panel.setMember0("before");
+        raise(panel, notice);
+        EXPECT_TRUE(panel.isVisible());
+        EXPECT_EQ(panel.member1(), site);
+        EXPECT_EQ(fakeView(panel).addresses.last(), site) << "the panel goes there";
+        EXPECT_EQ(panel.member0(), notice == Notice::One ? site : QString("before"));
+    }
+    EXPECT_EQ(fakeView(panel).addresses.count(site), 4) << "the same address again each time";
+}
+
+TEST_F(HandlerFixture, DataNoticeOpensTheSiteWhateverItCarries) {
+    open(ScreenId::Form1);
+    WebPanel& panel = right(*form);
+    for (const QVariant& value :
+         {QVariant(), QVariant(42), QVariant("x"), QVariant(QVariantList{1, 2})}) {
+        panel.setMember1(RightPanelPage.data());
+        fakeView(panel).host().pageDataNotice(QString(), value);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panel.member1(), QString::fromStdString(SiteForTests));
+    }
+}
+
+TEST_F(HandlerFixture, NoticeOneOnTheChordChartsLeftPanelReportsThatNoSponsorIsSetEachTime) {
+    open(ScreenId::Form1);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const auto seen = closeNextMessage([&] { raise(left(*form), Notice::One); });
+        ASSERT_TRUE(seen.has_value());
+        EXPECT_EQ(seen->text, "No current Sponsor Specified: Cannot connect to sponsor Website.");
+        EXPECT_EQ(seen->caption, "Plektaro");
+        EXPECT_EQ(seen->icon, QMessageBox::NoIcon);
+        EXPECT_EQ(seen->buttons, 1);
+        EXPECT_TRUE(seen->okButton);
+    }
+    EXPECT_EQ(left(*form).member1(), toQString(LeftPanelPage)) << "nothing else follows";
+}
+
+TEST_F(HandlerFixture, NoticeTwoOnTheMainScreensRightPanelHidesTheToolTipAndReloads) {
+    open(ScreenId::Startup);
+    WebPanel& panel = right(*form);
+    QToolTip::showText(panel.mapToGlobal(QPoint(10, 10)), "Show another tip", &panel);
+    ASSERT_TRUE(QToolTip::isVisible());
+    raise(panel, Notice::Two);
+    // The tip fades out within a fraction of a second; left alone it would stay for ten.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    EXPECT_EQ(fakeView(panel).reloads, 1);
+    EXPECT_EQ(panel.member1(), toQString(RightPanelPage)) << "the same page, again";
+}
+
+TEST_F(HandlerFixture, EveryOtherNotificationIsIgnored) {
+    struct Handled {
+        ScreenId screen;
+        PanelSide side;
+        Notice notice;
+    };
+    // The five that are handled, tested above.
+    constexpr std::array handled{
+        Handled{ScreenId::Form1,   PanelSide::Right, Notice::Data},
+        Handled{ScreenId::Form1,   PanelSide::Right, Notice::One },
+        Handled{ScreenId::Form1,   PanelSide::Right, Notice::Two },
+        Handled{ScreenId::Form1,   PanelSide::Left,  Notice::One },
+        Handled{ScreenId::Startup, PanelSide::Right, Notice::Two },
+    };
+    for (const Screen& s : Screens) {
+        open(s.id);
+        for (PanelSide side : {PanelSide::Left, PanelSide::Right})
+            for (Notice notice : {Notice::Data, Notice::One, Notice::Two}) {
+                if (std::any_of(handled.begin(), handled.end(), [&](const Handled& h) {
+                        return h.screen == s.id && h.side == side && h.notice == notice;
+                    }))
+                    continue;
+                SCOPED_TRACE(std::string(nameOf(s.id)) +
+                             (side == PanelSide::Left ? " left " : " right ") +
+                             std::to_string(int(notice)));
+                WebPanel& panel = side == PanelSide::Left ? left(*form) : right(*form);
+                panel.setVisible(false);
+                const QStringList before = fakeView(panel).addresses;
+                const auto seen = closeNextMessage([&] { raise(panel, notice); });
+                EXPECT_FALSE(seen.has_value()) << "no message";
+                EXPECT_FALSE(panel.isVisibleTo(&form->client()));
+                EXPECT_EQ(fakeView(panel).addresses, before);
+                EXPECT_EQ(fakeView(panel).reloads, 0);
+                EXPECT_TRUE(panel.member0().isEmpty());
+                panel.setVisible(true);
+            }
+        form.reset();
+    }
+}
+
+TEST_F(HandlerFixture, AScreenMadeAfreshHasItsPanelsBackOnTheirFirstPages) {
+    open(ScreenId::Form1);
+    raise(right(*form), Notice::One);
+    ASSERT_EQ(right(*form).member1(), QString::fromStdString(SiteForTests));
+    form.reset(); // the window closed
+    open(ScreenId::Form1);
+    EXPECT_EQ(right(*form).member1(), toQString(RightPanelPage));
+    EXPECT_EQ(fakeView(right(*form)).addresses, QStringList{toQString(RightPanelPage)});
+    EXPECT_TRUE(right(*form).member0().isEmpty());
+}
+
+} // namespace
+} // namespace plektaro::ui

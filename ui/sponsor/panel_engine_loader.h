@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ui/toolkit/form.h"
+#include "ui/toolkit/web_panel.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace plektaro::ui {
+
+// How long after the main screen's first paint the engine starts to load: the slide-in (28 ticks
+// of 5 ms) is over by then, and nothing of the engine competes with it.
+inline constexpr int EngineDelayAfterFirstPaintMs = 150;
+
+// Starts the sponsor panels' engine once `firstScreen` has painted: the plugin beside the
+// program (enginePluginPath()) with the pages of programPageFolder(). Until it is there the
+// panels keep their places and sizes and show their background; without the plugin they stay so.
+void startPanelEngine(Form& firstScreen);
+
+using EngineLoaded = std::function<void(PanelEngine* engine, const QString& error)>;
+
+// The steps behind startPanelEngine(), now: sets the engine's environment, makes the shared GL
+// context, opens the plugin's library on a worker thread (where its libraries' start-up runs),
+// then, back on the UI thread and each in its own turn of the event loop, loads it as a Qt plugin,
+// starts it on `pageFolder` and hands it to setPanelEngine(). `loaded` gets the engine, or nullptr
+// and what went wrong.
+void loadPanelEngine(const QString& pluginPath, const QString& pageFolder, EngineLoaded loaded);
+
+// Chromium reads its flags only from QTWEBENGINE_CHROMIUM_FLAGS. Unless the user set that, the
+// panels share one renderer process (eight views: 208 MiB instead of 248 MiB, and faster) and
+// Chromium logs only fatal errors. Unless QT_QUICK_BACKEND is set, the views draw in software.
+void setEngineEnvironment();
+
+} // namespace plektaro::ui

@@ -1,0 +1,114 @@
+#include "sponsor_panels.h"
+
+#include "ui/toolkit/layout.h"
+#include "ui/toolkit/windows.h"
+
+#include <QToolTip>
+
+#ifndef PLEKTARO_SPONSOR_SITE
+#error "PLEKTARO_SPONSOR_SITE is set by the build (CMake cache setting of that name)"
+#endif
+
+namespace plektaro::ui {
+
+namespace {
+
+QString& siteAddress() {
+    static QString address = QStringLiteral(PLEKTARO_SPONSOR_SITE);
+    return address;
+}
+
+// The right panel turns visible and goes to the sponsor's website.
+void showSponsorSite(Form&, WebPanel& panel) {
+    panel.setVisible(true);
+    panel.setMember1(sponsorSiteAddress());
+}
+
+void showSponsorSiteKeepingItsAddress(Form&, WebPanel& panel) {
+    panel.setVisible(true);
+    panel.setMember0(sponsorSiteAddress());
+    panel.setMember1(sponsorSiteAddress());
+}
+
+void reportNoSponsor(Form& form, WebPanel&) {
+    showMessage(&form, toQString(NoSponsorCaption), toQString(NoSponsorText));
+}
+
+void reloadPanel(Form&, WebPanel& panel) {
+    // First the tool tip that the page may be showing goes: it would describe what the reload
+    // replaces. Then the page is shown afresh.
+    QToolTip::hideText();
+    panel.reload();
+}
+
+enum class Notice { DataNotice, NoticeOne, NoticeTwo };
+using Handler = void (*)(Form&, WebPanel&);
+
+struct HandlerRow {
+    ScreenId screen;
+    PanelSide side;
+    Notice notice;
+    Handler handler;
+};
+
+// Every notification that no row names is ignored.
+// clang-format off
+constexpr std::array<HandlerRow, 5> Handlers{{
+    {ScreenId::Form1,   PanelSide::Right, Notice::DataNotice, showSponsorSite                 },
+    {ScreenId::Form1,   PanelSide::Right, Notice::NoticeOne,  showSponsorSiteKeepingItsAddress},
+    {ScreenId::Form1,   PanelSide::Right, Notice::NoticeTwo,  showSponsorSite                 },
+    {ScreenId::Form1,   PanelSide::Left,  Notice::NoticeOne,  reportNoSponsor                 },
+    {ScreenId::Startup, PanelSide::Right, Notice::NoticeTwo,  reloadPanel                     },
+}};
+// clang-format on
+
+void connectHandler(Form& form, WebPanel& panel, const HandlerRow& row) {
+    const auto run = [&form, &panel, handler = row.handler] { handler(form, panel); };
+    switch (row.notice) {
+    case Notice::DataNotice:
+        QObject::connect(&panel, &WebPanel::dataNotice, &form, run); // name and value unused
+        break;
+    case Notice::NoticeOne:
+        QObject::connect(&panel, &WebPanel::noticeOne, &form, run);
+        break;
+    case Notice::NoticeTwo:
+        QObject::connect(&panel, &WebPanel::noticeTwo, &form, run);
+        break;
+    }
+}
+
+} // namespace
+
+void createSponsorPanels(Form& form, ScreenId screen) {
+    QList<QWidget*> storedOrder;
+    for (const SponsorPanelRow& row : SponsorPanels) {
+        if (row.screen != screen)
+            continue;
+        auto* panel = new WebPanel(&form.client());
+        panel->setObjectName(toQString(row.name));
+        panel->setPlace({row.left, row.top, row.width, row.height});
+        panel->setMember1(toQString(row.page));
+        for (const HandlerRow& handler : Handlers)
+            if (handler.screen == screen && handler.side == row.side)
+                connectHandler(form, *panel, handler);
+        storedOrder.append(panel);
+    }
+    form.client().stackChildWindows(storedOrder);
+}
+
+void SizeSponsorPanels(WebPanel& left, WebPanel& right) {
+    left.setWidth(LeftPanelWidth);
+    left.setHeight(LeftPanelHeight);
+    right.setWidth(RightPanelWidth);
+    right.setHeight(RightPanelHeight);
+}
+
+QString sponsorSiteAddress() {
+    return siteAddress();
+}
+
+void setSponsorSiteAddress(const QString& address) {
+    siteAddress() = address;
+}
+
+} // namespace plektaro::ui

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/screens.h"
+#include "page_address.h"
+#include "ui/toolkit/form.h"
+#include "ui/toolkit/web_panel.h"
+
+#include <array>
+#include <string_view>
+
+namespace plektaro::ui {
+
+// Every screen carries two sponsor panels near its bottom edge: the left one, Scriptlet2, starts
+// on index.htm, the right one, Scriptlet1, on test002.htm.
+enum class PanelSide { Left, Right };
+
+struct SponsorPanelRow {
+    ScreenId screen;
+    std::string_view name;
+    PanelSide side;
+    Twips left, top, width, height; // at creation, in the screen's client area
+    std::string_view page;
+};
+
+// Per screen the left panel is stored first, so it lies in front where the two overlap.
+// clang-format off
+inline constexpr std::array<SponsorPanelRow, 8> SponsorPanels{{
+    {ScreenId::Startup, "Scriptlet2", PanelSide::Left,  240,  4680, 3000, 1845, LeftPanelPage },
+    {ScreenId::Startup, "Scriptlet1", PanelSide::Right, 5880, 4680, 3000, 1845, RightPanelPage},
+    {ScreenId::Form1,   "Scriptlet2", PanelSide::Left,  0,    6000, 3000, 1845, LeftPanelPage },
+    {ScreenId::Form1,   "Scriptlet1", PanelSide::Right, 5160, 6000, 3000, 1845, RightPanelPage},
+    {ScreenId::Form2,   "Scriptlet2", PanelSide::Left,  0,    3360, 3000, 1845, LeftPanelPage },
+    {ScreenId::Form2,   "Scriptlet1", PanelSide::Right, 5280, 3480, 3000, 1845, RightPanelPage},
+    {ScreenId::sclaes,  "Scriptlet2", PanelSide::Left,  0,    3840, 3000, 1845, LeftPanelPage },
+    {ScreenId::sclaes,  "Scriptlet1", PanelSide::Right, 5160, 3840, 3000, 1845, RightPanelPage},
+}};
+// clang-format on
+
+constexpr bool eachScreenHasItsLeftPanelStoredBeforeItsRight() {
+    for (ScreenId screen : AllScreens) {
+        int seen = 0;
+        for (const SponsorPanelRow& row : SponsorPanels) {
+            if (row.screen != screen)
+                continue;
+            const bool expected = seen == 0
+                                      ? row.side == PanelSide::Left && row.name == "Scriptlet2"
+                                      : row.side == PanelSide::Right && row.name == "Scriptlet1";
+            if (!expected)
+                return false;
+            ++seen;
+        }
+        if (seen != 2)
+            return false;
+    }
+    return true;
+}
+static_assert(eachScreenHasItsLeftPanelStoredBeforeItsRight());
+
+// Run-time sizes, in twips.
+inline constexpr Twips LeftPanelWidth = 5415;
+inline constexpr Twips LeftPanelHeight = 1845;
+inline constexpr Twips RightPanelWidth = 4815;
+inline constexpr Twips RightPanelHeight = 1695;
+
+// Creates `screen`'s two panels in `form` (after its layout, so they lie in front of its other
+// controls), each on its first page, and connects the notification handlers that screen has.
+// Call it once from the screen's constructor.
+void createSponsorPanels(Form& form, ScreenId screen);
+
+// The first step of every screen's load handling (and of the scale viewer's unload handling):
+// sets, in this order, the left panel's width and height, then the right panel's. Each panel
+// keeps its left and top.
+void SizeSponsorPanels(WebPanel& left, WebPanel& right);
+
+// The sponsor's home page (scheme, host and root path), as configured at build time.
+QString sponsorSiteAddress();
+// Tests point the panels at a server of their own.
+void setSponsorSiteAddress(const QString& address);
+
+// The chord chart's left panel's message when its page asks for the sponsor.
+inline constexpr std::string_view NoSponsorCaption = "Plektaro";
+inline constexpr std::string_view NoSponsorText =
+    "No current Sponsor Specified: Cannot connect to sponsor Website.";
+
+} // namespace plektaro::ui
