@@ -11,4 +11,9 @@ cmake --build --preset release -j "$(nproc)"
 content=build/release/content
 build/release/tools/content/plektaro-content "$content"
 cd "$content"
+# The sponsor panels' web engine refuses to run as root inside its sandbox; only then is it off.
+if [ "$(id -u)" -eq 0 ]; then
+    echo "note: running as root, so the sponsor panels' web engine runs without its sandbox"
+    export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
 exec ../app/plektaro

@@ -10,6 +10,11 @@ start_test_services() {
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     TEST_XVFB_PID=$!
     export DISPLAY=":$n"
+    # The web engine refuses to run as root inside its sandbox; only then is it turned off.
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "note: running as root, so the tests run the web engine without its sandbox"
+        export QTWEBENGINE_DISABLE_SANDBOX=1
+    fi
     pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
         --load=module-native-protocol-unix \
         --load="module-null-sink sink_name=null" >"$XDG_RUNTIME_DIR/pulse.log" 2>&1 &
