@@ -26,5 +26,3 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth pulseaudio pulseaudio-utils python3)
 # The sponsor panels make the engine's shared GL context through a private QtGui header.
 BUILD_PACKAGES+=(qt6-base-private-dev)
-# The sponsor panels make the engine's shared GL context through a private QtGui header.
-BUILD_PACKAGES+=(qt6-base-private-dev)
