@@ -1,5 +1,6 @@
 #include "chord_chart.h"
 
+#include "ui/sponsor/sponsor_panels.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/layout.h"
 #include "ui/toolkit/windows.h"
@@ -179,6 +180,7 @@ ChordChart::ChordChart()
     : Form(Window) {
     addMenus(Menus);
     buildLayout(*this, Layout);
+    createSponsorPanels(*this, ScreenId::Form1);
     for (const ChordPicker& picker : ChordPickers) {
         ComboBox& combo = control<ComboBox>(picker.control);
         combo.setItems(itemsOf(picker.list));
@@ -188,7 +190,7 @@ ChordChart::ChordChart()
 }
 
 void ChordChart::loadHandling() {
-    // Steps that size the window's panels belong here, before the diagram moves.
+    SizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
 
     for (const OpenStringBox& b : OpenStringBoxes) {
         CheckBox& box = control<CheckBox>(b.name);

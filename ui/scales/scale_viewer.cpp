@@ -2,6 +2,7 @@
 
 #include "core/scale_catalogue.h"
 #include "picture_loader.h"
+#include "ui/sponsor/sponsor_panels.h"
 #include "ui/toolkit/layout.h"
 #include "ui/toolkit/windows.h"
 
@@ -59,10 +60,20 @@ ScaleViewer::ScaleViewer()
     : Form(Window) {
     addMenus(Menus);
     buildLayout(*this, Layout);
+    createSponsorPanels(*this, ScreenId::sclaes);
     control<ComboBox>("Combo1").setItems(scaleNames());
     control<ComboBox>("Combo2").setItems(listOf(Tonics));
     connect(&control<CommandButton>("Command1"), &QPushButton::clicked, this,
             &ScaleViewer::viewStep);
+}
+
+void ScaleViewer::loadHandling() {
+    SizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
+}
+
+// The shell then shows the main screen.
+void ScaleViewer::unloadHandling() {
+    SizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
 }
 
 void ScaleViewer::viewStep() {

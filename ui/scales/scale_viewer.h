@@ -10,6 +10,9 @@ class ScaleViewer : public Form {
 public:
     ScaleViewer();
 
+    void loadHandling() override;
+    void unloadHandling() override;
+
 private:
     // Command1's click: shows the picture file of the pair the two pickers hold, if any.
     void viewStep();

@@ -1,5 +1,6 @@
 #include "tuner.h"
 
+#include "ui/sponsor/sponsor_panels.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/layout.h"
 #include "ui/toolkit/windows.h"
@@ -168,6 +169,7 @@ QImage stringStrip(StringIndex string) {
 Tuner::Tuner(const SoundPlayerFactory& makePlayer)
     : Form(Window) {
     buildLayout(*this, Layout);
+    createSponsorPanels(*this, ScreenId::Form2);
     addMenus(Menus);
     menuItem("std")->setChecked(true);
     for (const TuningChoice& choice : TuningChoices)
@@ -189,6 +191,10 @@ Tuner::Tuner(const SoundPlayerFactory& makePlayer)
 }
 
 Tuner::~Tuner() = default;
+
+void Tuner::loadHandling() {
+    SizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
+}
 
 void Tuner::play(const StringPicture& picture) {
     for (const auto& player : players_)

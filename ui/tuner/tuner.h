@@ -83,6 +83,8 @@ public:
     explicit Tuner(const SoundPlayerFactory& makePlayer = makeQtSoundPlayer);
     ~Tuner() override;
 
+    void loadHandling() override;
+
     SoundPlayer& player(StringSound sound) const { return *players_[indexOf(sound)]; }
 
 private:
