@@ -1,5 +1,6 @@
 #include "shell.h"
 
+#include "ui/sponsor/panel_engine_loader.h"
 #include "ui/toolkit/appearance.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
 
     plektaro::app::Shell shell(plektaro::app::makeScreen, [] { QCoreApplication::exit(0); });
     shell.start();
+    // The sponsor panels' browser engine loads once the main screen is on view.
+    plektaro::ui::startPanelEngine(*shell.screen(plektaro::ScreenId::Startup));
     const int status = QApplication::exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;
