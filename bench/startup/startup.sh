@@ -11,7 +11,7 @@ source scripts/test-services.sh
 need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target startup_probe >/dev/null
-probe=build/release/bench/startup/startup_probe
+probe=build/release/bench/startup_probe
 start_test_services
 export QT_QPA_PLATFORM=xcb
 

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Start-up with the sponsor panels, under a private Xvfb, from a Release build:
+#   bench/sponsor/sponsor.sh [RUNS]   (default 11)
+# Alternates a bare Qt Widgets window and the program (startup_probe, shared with
+# bench/startup/startup.sh) in one run and prints the medians of: exec to first paint of both and
+# their ratio; the 28 slide-in ticks and their largest gap; exec until both main-screen pages
+# have painted; the longest the UI thread was held up from the end of the slide-in until a
+# second after the pages painted; and the PSS of the whole process tree (program and the web
+# engine's helper processes) with the main screen only and with all four screens open.
+# BUILD=<folder> measures an existing build folder instead of building build/release.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+runs=${1:-11}
+source scripts/deps.sh
+source scripts/test-services.sh
+need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+build=${BUILD:-build/release}
+if [ -z "${BUILD:-}" ]; then
+    cmake --preset release >/dev/null
+    cmake --build --preset release -j "$(nproc)" --target startup_probe >/dev/null
+fi
+probe=$build/bench/startup_probe
+start_test_services
+export QT_QPA_PLATFORM=xcb
+
+run() { # mode -> the probe's lines, with exec-relative times in ms
+    local start out
+    start=$(date +%s%N)
+    out=$("$probe" "$@" 2>/dev/null)
+    awk -v s="$start" '
+        /_epoch_ns/ { name = $1; sub(/_epoch_ns$/, "_ms", name); printf "%s %.3f\n", name, ($2 - s) / 1e6; next }
+        { print }' <<<"$out"
+}
+
+results=$(mktemp)
+for i in $(seq "$runs"); do
+    run bare | sed 's/^/bare /' >>"$results"
+    run panels | sed 's/^/program /' >>"$results"
+done
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+figure() { awk -v w="$1" -v n="$2" '$1 == w && $2 == n { print $3 }' "$results" | median; }
+bare=$(figure bare first_paint_ms)
+prog=$(figure program first_paint_ms)
+count=$(awk '$1 == "program" && $2 == "pss_four_kib"' "$results" | wc -l)
+printf '%-52s %10s %10s\n' figure median target
+printf '%-52s %10.1f %10s\n' "bare Qt window: exec to first paint ms" "$bare" baseline
+printf '%-52s %10.1f %10s\n' "main screen: exec to first paint ms" "$prog" "-"
+printf '%-52s %10.2f %10s\n' "first paint ratio program/bare" "$(awk -v p="$prog" -v b="$bare" 'BEGIN { print p / b }')" "<= 1.2"
+printf '%-52s %10.1f %10s\n' "28 slide-in ticks ms" "$(figure program ticks_ms)" "<= 150"
+printf '%-52s %10.2f %10s\n' "largest gap between slide-in ticks ms" "$(figure program largest_gap_ms)" "<= 10"
+printf '%-52s %10.1f %10s\n' "exec to both main-screen pages painted ms" "$(figure program pages_painted_ms)" "<= 1000"
+printf '%-52s %10.1f %10s\n' "largest UI freeze after the slide-in ms" "$(figure program largest_freeze_ms)" "<= 200"
+printf '%-52s %10.1f %10s\n' "PSS, process tree, main screen MiB" "$(awk -v k="$(figure program pss_main_kib)" 'BEGIN { print k / 1024 }')" "-"
+printf '%-52s %10.1f %10s\n' "PSS, process tree, four screens open MiB" "$(awk -v k="$(figure program pss_four_kib)" 'BEGIN { print k / 1024 }')" "<= 210"
+echo "($runs runs; $count reached all four screens)"
+rm -f "$results"
