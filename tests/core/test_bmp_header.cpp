@@ -65,9 +65,9 @@ struct Bmp {
                 out.push_back(0); // important colours, masks, colour space
         }
         if (compression == 3) { // red, green and blue masks right after the first 40 bytes
-            const std::array<std::uint32_t, 3> rgb = bits == 16
-                                                         ? std::array<std::uint32_t, 3>{0xF800, 0x07E0, 0x001F}
-                                                         : std::array<std::uint32_t, 3>{0xFF0000, 0xFF00, 0xFF};
+            const std::array<std::uint32_t, 3> rgb =
+                bits == 16 ? std::array<std::uint32_t, 3>{0xF800, 0x07E0, 0x001F}
+                           : std::array<std::uint32_t, 3>{0xFF0000, 0xFF00, 0xFF};
             out.resize(std::max<std::size_t>(out.size(), 14 + 40 + masks));
             for (std::size_t m = 0; m < rgb.size(); ++m)
                 for (std::size_t b = 0; b < 4; ++b)

@@ -4,7 +4,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-
 namespace plektaro::ui {
 
 Element::Element(Container& owner, const QString& name)
