@@ -55,12 +55,12 @@ QColor toQColor(ColourValue colour) {
     return toQColor(colour, QApplication::palette());
 }
 
-QFont toQFont(const FontSpec& spec) {
-    QFont font(spec.face == "MS Sans Serif"
+QFont toQFont(const FontSpec& wanted) {
+    QFont font(wanted.face == "MS Sans Serif"
                    ? QStringLiteral("Liberation Sans")
-                   : QString::fromUtf8(spec.face.data(), qsizetype(spec.face.size())));
-    font.setPixelSize(int(std::lround(spec.points * PixelsPerInch / PointsPerInch)));
-    font.setBold(spec.bold);
+                   : QString::fromUtf8(wanted.face.data(), qsizetype(wanted.face.size())));
+    font.setPixelSize(int(std::lround(wanted.points * PixelsPerInch / PointsPerInch)));
+    font.setBold(wanted.bold);
     return font;
 }
 

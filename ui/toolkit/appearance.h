@@ -37,7 +37,7 @@ inline constexpr FontSpec DefaultFont{};
 
 // Point sizes become pixel sizes at 96 dpi, so layouts do not depend on the display's dpi.
 // "MS Sans Serif" is drawn in Liberation Sans, the closest installed face.
-QFont toQFont(const FontSpec& spec);
+QFont toQFont(const FontSpec& wanted);
 
 // The style, palette and default font every window of the program is built with.
 void applyToolkitDefaults(QApplication& app);

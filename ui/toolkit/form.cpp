@@ -12,18 +12,18 @@ QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-Qt::WindowFlags flagsFor(const FormSpec& spec) {
-    if (spec.borderless)
+Qt::WindowFlags flagsFor(const FormSpec& window) {
+    if (window.borderless)
         return Qt::Tool | Qt::FramelessWindowHint; // a tool window gets no task-bar button
     return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 }
 } // namespace
 
-Form::Form(const FormSpec& spec)
-    : QMainWindow(nullptr, flagsFor(spec))
-    , spec_(spec) {
-    setObjectName(qs(spec.name));
+Form::Form(const FormSpec& window)
+    : QMainWindow(nullptr, flagsFor(window))
+    , window_(window) {
+    setObjectName(qs(window.name));
     setWindowTitle(qs(WindowCaption));
     setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
     client_ = new Container(this);
@@ -63,13 +63,13 @@ void Form::closeEvent(QCloseEvent* event) {
 }
 
 void Form::placeWindow() {
-    const QRect client = toPixels(spec_.client);
+    const QRect client = toPixels(window_.client);
     const int menuHeight = menuWidget() ? menuBar()->sizeHint().height() : 0;
     const QRect window(client.left(), client.top() - menuHeight, client.width(),
                        client.height() + menuHeight);
     setFixedSize(window.size());
     setGeometry(window);
-    client_->setPlace({0, 0, spec_.client.width, spec_.client.height});
+    client_->setPlace({0, 0, window_.client.width, window_.client.height});
 }
 
 } // namespace plektaro::ui

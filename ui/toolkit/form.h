@@ -33,10 +33,10 @@ inline constexpr std::string_view WindowCaption = "Plektaro v1.0";
 class Form : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Form(const FormSpec& spec);
+    explicit Form(const FormSpec& window);
 
     Container& client() const { return *client_; }
-    const TwipsRect& clientPlace() const { return spec_.client; }
+    const TwipsRect& clientPlace() const { return window_.client; }
 
     // Menus from left to right and items from top to bottom, in the order of the rows.
     void addMenus(std::span<const MenuRow> rows);
@@ -62,7 +62,7 @@ protected:
 private:
     void placeWindow();
 
-    FormSpec spec_;
+    FormSpec window_;
     Container* client_;
 };
 
