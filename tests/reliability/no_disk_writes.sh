@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# Shows that the program writes nothing to disk: runs it under strace through a session that
+# visits every screen (main screen, chord chart with a chord picked, back, scale viewer with a
+# picture viewed, tuner with a string clicked, back, Quit), every sponsor panel loaded on the
+# way, with HOME pointed at a fresh folder. Lists every file the program or its helpers
+# created, opened for writing, renamed, linked or removed outside /tmp, /dev/shm and the
+# kernel's files (tests/reliability/file_writes.py), and checks that HOME and the folder the
+# program ran in are unchanged.
+#   tests/reliability/no_disk_writes.sh [--empty-home]
+# HOME holds what a desktop session's sound server has put there before any program plays a
+# sound: its cookie, ~/.config/pulse/cookie. The sound library (libpulse, under Qt Multimedia)
+# creates that file itself in a HOME without one; --empty-home starts from an empty HOME and so
+# shows it.
+# PLEKTARO_BUILD names a build folder to use as it is; by default build/release, built first.
+# PLEKTARO_SHOTS=DIR keeps a screenshot of every step there; PLEKTARO_TRACE=DIR keeps the trace
+# there. Exits non-zero when anything was written, or when the session did not get through.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+here=$PWD/tests/reliability
+empty_home=
+[ "${1:-}" != --empty-home ] || empty_home=1
+
+source scripts/deps.sh
+source scripts/test-services.sh
+need_packages "${BUILD_PACKAGES[@]}" strace xvfb xauth xdotool pulseaudio pulseaudio-utils \
+    procps python3
+
+build=${PLEKTARO_BUILD:-}
+if [ -z "$build" ]; then
+    build=build/release
+    cmake --preset release >/dev/null
+    cmake --build --preset release -j 2 --target plektaro plektaro-content plektaro_pages >/dev/null
+fi
+build=$(cd "$build" && pwd)
+program=$build/app/plektaro
+
+start_test_services
+# HOME and the program's folder lie on disk (not under /tmp), so that a write into either shows
+# in the trace as well as in the checks afterwards.
+work=$(mktemp -d -p /var/tmp plektaro-no-disk.XXXXXX)
+trace=${PLEKTARO_TRACE:-$(mktemp -d /tmp/plektaro-trace.XXXXXX)}
+mkdir -p "$trace"
+rm -f "$trace"/t.*
+pid=
+finish() {
+    if [ -n "$pid" ]; then
+        local p
+        for p in $(pgrep -s "$pid"); do kill -KILL "$p" 2>/dev/null || true; done
+    fi
+    rm -rf "$work"
+    [ -n "${PLEKTARO_TRACE:-}" ] || rm -rf "$trace"
+    stop_test_services
+}
+trap finish EXIT
+home=$work/home
+content=$work/content
+mkdir "$home"
+if [ -z "$empty_home" ]; then
+    mkdir -p "$home/.config/pulse"
+    head -c 256 /dev/urandom >"$home/.config/pulse/cookie"
+    chmod 600 "$home/.config/pulse/cookie"
+fi
+home_before=$(find "$home" -printf '%P %s %T@\n' | sort)
+"$build/tools/content/plektaro-content" "$content" >/dev/null
+before=$(find "$content" -printf '%p %s %T@\n' | sort)
+
+Title='^Plektaro v1\.0$'
+now_ms() { date +%s%3N; }
+wait_until() { # SECONDS COMMAND...: polls every 0.1 s
+    local deadline=$(($(now_ms) + $1 * 1000))
+    shift
+    until "$@"; do
+        [ "$(now_ms)" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+fail() {
+    echo "no_disk_writes: the session stopped: $*" >&2
+    shot failed
+    tail -n 20 "$trace/program.log" >&2
+    exit 2
+}
+step=0
+shot() {
+    step=$((step + 1))
+    [ -z "${PLEKTARO_SHOTS:-}" ] || import -window root "$PLEKTARO_SHOTS/$(printf %02d $step)-$1.png"
+}
+
+# Evidence from the trace itself: how often the program has opened a file whose name ends so.
+opened() { grep -hE "^open.*$1\"" "$trace"/t.* 2>/dev/null | grep -vc ' = -1' || true; }
+opened_more_than() { [ "$(opened "$1")" -gt "$2" ]; }
+running() { [ -e "/proc/$1" ] && ! grep -q '^[0-9]* ([^)]*) Z' "/proc/$1/stat" 2>/dev/null; }
+ended() { ! running "$1"; }
+session_gone() { [ -z "$(pgrep -s "$1")" ]; }
+visible_windows() { xdotool search --onlyvisible --name "$Title" 2>/dev/null || true; }
+only_window_is() { [ "$(visible_windows)" = "$1" ]; }
+one_other_window() { [ "$(visible_windows | grep -vx "$1" | wc -l)" -eq 1 ]; }
+sound_playing() { [ -n "$(pactl list short sink-inputs 2>/dev/null)" ]; }
+popup_open() { [ "$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | wc -l)" -ge 2 ]; }
+
+# Waits until both sponsor pages have been opened once more than before ($1).
+panels_loaded() {
+    wait_until 30 opened_more_than '/share/plektaro/[^/"]*\.htm' $(($1 + 1)) ||
+        echo "warning: the sponsor panels did not load their pages within 30 s" >&2
+}
+# Opens a feature screen from the main screen by its label and waits for it and its panels.
+open_screen() { # NAME X Y
+    local pages
+    pages=$(opened '/share/plektaro/[^/"]*\.htm')
+    xdotool mousemove "$2" "$3" click 1
+    wait_until 15 one_other_window "$main" || fail "the $1 screen did not open"
+    screen=$(visible_windows | grep -vx "$main")
+    panels_loaded "$pages"
+    shot "$1"
+}
+# Alt+F, then the item's access key.
+file_menu() { # KEY
+    timeout 5 xdotool windowfocus --sync "$screen" || true
+    xdotool key alt+f
+    wait_until 5 popup_open || fail "no File menu"
+    xdotool key "$1"
+}
+back_to_main() {
+    file_menu b
+    wait_until 15 only_window_is "$main" || fail "the main screen did not come back"
+}
+
+echo "== session under strace (HOME=$home)"
+(cd "$content" && HOME=$home XDG_CONFIG_HOME= XDG_CACHE_HOME= XDG_DATA_HOME= \
+    exec setsid strace -ff -y -qq -o "$trace/t" -e trace=%file,fchdir -- "$program") \
+    >"$trace/program.log" 2>&1 &
+pid=$!
+main=$(timeout 60 xdotool search --sync --onlyvisible --name "$Title" | head -n 1) ||
+    fail "no main screen"
+program_pid=$(pgrep -s "$pid" -x plektaro | head -n 1)
+panels_loaded 0
+shot main
+
+open_screen chords 391 242
+# Chord chart: open the upper list (its arrow) and choose its first chord.
+xdotool mousemove 660 89 click 1
+wait_until 5 popup_open || fail "the chord list did not open"
+xdotool key Down Return
+shot chord-picked
+back_to_main
+
+open_screen scales 391 282
+# Scale viewer: type a scale and a tonic, then "Click to View".
+xdotool mousemove 300 319 click 1 key ctrl+a type Dorian
+xdotool mousemove 480 319 click 1 key ctrl+a type E
+xdotool key alt+c
+wait_until 10 opened_more_than 'DorianE\.bmp' 0 || fail "the picture was not read"
+shot picture
+back_to_main
+
+open_screen tuner 391 322
+# Tuner: click the top string of the panel on view; its sound plays on the test's sound sink.
+xdotool mousemove 386 163 click 1
+wait_until 5 sound_playing || fail "the string click played no sound"
+shot string
+back_to_main
+
+xdotool mousemove 391 362 click 1
+wait_until 30 ended "$program_pid" || fail "the program did not end after Quit"
+status=0
+wait "$pid" || status=$?
+shot ended
+wait_until 5 session_gone "$pid" || true
+pid=
+
+echo "== what was written"
+found=0
+python3 "$here/file_writes.py" --report "$home" --cwd "$content" "$trace/t" || found=1
+home_after=$(find "$home" -printf '%P %s %T@\n' | sort)
+if [ "$home_before" != "$home_after" ]; then
+    echo "HOME changed:"
+    diff <(echo "$home_before") <(echo "$home_after") || true
+    found=1
+else
+    echo "HOME is unchanged${empty_home:+ (still empty)}."
+fi
+after=$(find "$content" -printf '%p %s %T@\n' | sort)
+if [ "$before" != "$after" ]; then
+    echo "the program's folder changed:"
+    diff <(echo "$before") <(echo "$after") || true
+    found=1
+else
+    echo "The program's folder is unchanged."
+fi
+[ "$status" -eq 0 ] || { echo "the program ended with status $status"; found=1; }
+exit $found
