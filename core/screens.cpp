@@ -90,7 +90,10 @@ void Navigator::perform(const NavigationRow& row) {
 }
 
 void Navigator::closeRequest(ScreenId id) {
-    if (ended_ || !set_.loaded(id))
+    // Only a screen on view has a close box. A request for a hidden one (the window system may
+    // still send it) is ignored: its unload handling would put the main screen on view beside
+    // the screen in front.
+    if (ended_ || !set_.visible(id))
         return;
     host_.unloadHandling(id);
     const UnloadRow& unload = UnloadTable[indexOf(id)];

@@ -147,7 +147,7 @@ public:
     void hide(ScreenId id);
     void end();
     void perform(const NavigationRow& row);
-    // A close request from the window system. Ignored for a screen that is not loaded.
+    // A close request from the window system. Ignored for a screen that is not on view.
     void closeRequest(ScreenId id);
 
     const ScreenSet& screens() const { return set_; }
