@@ -8,6 +8,8 @@ check per command, and the README's screenshots:
   program_driver.py metadata PREFIX           desktop-file-validate and appstreamcli validate
   program_driver.py program PREFIX GRAB [SUPPRESSIONS]
                                               the installed program started as a menu starts it
+  program_driver.py as-root-with-sandbox PREFIX GRAB [SUPPRESSIONS]
+                                              the same by root, the engine's sandbox left on
   program_driver.py screenshots PROGRAM FOLDER GRAB OUTDIR
                                               PROGRAM started in FOLDER, each screen to OUTDIR
 
@@ -320,10 +322,11 @@ class Program:
 
     PAGE_BUTTON = (0x00, 0xD0, 0x00)  # both sponsor pages' main button (assets/pages)
 
-    def __init__(self, argv, folder, grab, suppressions, scratch):
+    def __init__(self, argv, folder, grab, suppressions, scratch, sandbox_off_as_root=True):
         self.grab_tool, self.scratch = grab, scratch
         env = dict(os.environ, QT_QPA_PLATFORM="xcb")
-        if os.geteuid() == 0:
+        env.pop("QTWEBENGINE_DISABLE_SANDBOX", None)
+        if os.geteuid() == 0 and sandbox_off_as_root:
             # The web engine refuses to run as root inside its sandbox (as scripts/run.sh).
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
         self.tool_env = dict(os.environ)
@@ -517,6 +520,37 @@ def program(prefix, grab, suppressions):
     drive(argv, folder, grab, suppressions)
 
 
+def as_root_with_sandbox(prefix, grab, suppressions):
+    """Started by root as a menu starts it, without turning the engine's sandbox off: the
+    engine would end the process, so the program leaves the panels empty, says why and how to
+    run them, and goes on."""
+    if os.geteuid() != 0:
+        skip("not running as root")
+    if not os.environ.get("DISPLAY") or shutil.which("xdotool") is None:
+        skip("no display or no xdotool (the test command provides both)")
+    argv, folder = expect_entry(prefix, prefix)
+    scratch = tempfile.mkdtemp(prefix="plektaro-drive-")
+    app = Program(argv, folder, grab, suppressions, scratch, sandbox_off_as_root=False)
+    try:
+        main = app.window("the main screen")
+        deadline = time.monotonic() + 30
+        while "sponsor panels stay empty" not in app.errors() and time.monotonic() < deadline:
+            check(app.process.poll() is None,
+                  f"the program ended ({app.process.returncode}):\n{app.errors()}")
+            time.sleep(0.2)
+        errors = app.errors()
+        check("sponsor panels stay empty" in errors and "QTWEBENGINE_DISABLE_SANDBOX" in errors,
+              f"the program does not say why its panels stay empty:\n{errors}")
+        time.sleep(2)
+        check(app.process.poll() is None, f"the program ended:\n{app.errors()}")
+        app.click(main, *QUIT_LABEL)
+        status = app.process.wait(timeout=30)
+        check(status == 0, f"the program ended with status {status}")
+    finally:
+        app.stop()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
 def main(argv):
     command, args = argv[1], argv[2:]
     try:
@@ -530,6 +564,8 @@ def main(argv):
             metadata(*args)
         elif command == "program":
             program(args[0], args[1], args[2] if len(args) > 2 else None)
+        elif command == "as-root-with-sandbox":
+            as_root_with_sandbox(args[0], args[1], args[2] if len(args) > 2 else None)
         elif command == "screenshots":
             program_file, folder, grab, shots = args
             drive([os.path.abspath(program_file)], folder, grab, None, shots)
