@@ -96,6 +96,10 @@ WavCheck checkWavHeader(std::span<const std::uint8_t> head, std::uint64_t fileSi
                 return failed(WavProblem::DataBeforeFormat);
             if (size < std::uint64_t(format.channels * format.bitsPerSample / 8))
                 return failed(WavProblem::EmptyData);
+            // The sound player's decoder hands out whole samples only: the odd byte of a 16-bit
+            // sound would never arrive, and the sound would stay loading for ever.
+            if (size % std::uint64_t(format.bitsPerSample / 8) != 0)
+                return failed(WavProblem::PartialSample);
             format.dataOffset = body;
             format.dataBytes = size;
             return {WavProblem::None, format};

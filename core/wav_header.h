@@ -11,7 +11,7 @@ namespace plektaro {
 // Why a WAV file's header makes it unfit to play, or None. The string sounds must be plain
 // RIFF/WAVE PCM: one "fmt " chunk with format 1, 1 or 2 channels, 8 or 16 bits per sample, a
 // sample rate between MinWavSampleRate and MaxWavSampleRate, and, after it, a non-empty "data"
-// chunk that lies wholly inside the file.
+// chunk of whole samples that lies wholly inside the file.
 enum class WavProblem {
     None,
     TooShort,
@@ -31,6 +31,7 @@ enum class WavProblem {
     NoFormatChunk,
     NoDataChunk,
     EmptyData,
+    PartialSample,
     DataBeyondFile,
 };
 
@@ -40,7 +41,7 @@ struct WavProblemRow {
 };
 
 // clang-format off
-inline constexpr std::array<WavProblemRow, 19> WavProblems{{
+inline constexpr std::array<WavProblemRow, 20> WavProblems{{
     {WavProblem::None,                "no problem"},
     {WavProblem::TooShort,            "too short for a WAV header"},
     {WavProblem::NotRiff,             "not a RIFF file"},
@@ -59,6 +60,7 @@ inline constexpr std::array<WavProblemRow, 19> WavProblems{{
     {WavProblem::NoFormatChunk,       "no format chunk"},
     {WavProblem::NoDataChunk,         "no data chunk"},
     {WavProblem::EmptyData,           "the data chunk holds no whole sample"},
+    {WavProblem::PartialSample,       "the data chunk ends inside a sample"},
     {WavProblem::DataBeyondFile,      "the data chunk claims more bytes than the file holds"},
 }};
 // clang-format on
