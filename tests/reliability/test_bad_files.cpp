@@ -24,7 +24,9 @@ struct Case {
     QString outcome;
 };
 
-QString corpus() { return qEnvironmentVariable("PLEKTARO_BAD_FILES"); }
+QString corpus() {
+    return qEnvironmentVariable("PLEKTARO_BAD_FILES");
+}
 
 std::vector<Case> casesOf(const QString& kind) {
     QFile manifest(corpus() + QStringLiteral("/manifest.txt"));
