@@ -29,7 +29,7 @@ build=${PLEKTARO_BUILD:-}
 if [ -z "$build" ]; then
     build=build/release
     cmake --preset release >/dev/null
-    cmake --build --preset release -j 2 --target plektaro plektaro-content plektaro_pages >/dev/null
+    cmake --build --preset release -j "$(nproc)" --target plektaro plektaro-content plektaro_pages >/dev/null
 fi
 build=$(cd "$build" && pwd)
 program=$build/app/plektaro
@@ -130,8 +130,11 @@ echo "== session under strace (HOME=$home)"
     exec setsid strace -ff -y -qq -o "$trace/t" -e trace=%file,fchdir -- "$program") \
     >"$trace/program.log" 2>&1 &
 pid=$!
-main=$(timeout 60 xdotool search --sync --onlyvisible --name "$Title" | head -n 1) ||
-    fail "no main screen"
+main_window() {
+    main=$(visible_windows | head -n 1)
+    [ -n "$main" ]
+}
+wait_until 60 main_window || fail "no main screen"
 program_pid=$(pgrep -s "$pid" -x plektaro | head -n 1)
 panels_loaded 0
 shot main
