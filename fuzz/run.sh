@@ -21,7 +21,13 @@ seeds=build/fuzz/seeds
 rm -rf "$seeds" && mkdir -p "$seeds/picture" "$seeds/wav"
 build/fuzz/tools/content/plektaro-content "$seeds/content" >/dev/null
 cp "$seeds/content/DorianE.bmp" "$seeds/content/AC.bmp" assets/strings/*.bmp "$seeds/picture/"
-cp "$seeds/content/A.wav" "$seeds/wav/"
+# The WAV harness reads its first eight bytes as the file size it reports: seed it with the
+# real size in front of the real file.
+for wav in A.wav dropd.wav; do
+    f="$seeds/content/$wav"
+    { python3 -c 'import struct, sys; sys.stdout.buffer.write(struct.pack("<Q", int(sys.argv[1])))' \
+        "$(stat -c %s "$f")"; cat "$f"; } >"$seeds/wav/$wav"
+done
 
 status=0
 for target in picture wav; do

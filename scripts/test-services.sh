@@ -7,7 +7,7 @@ start_test_services() {
     chmod 700 "$XDG_RUNTIME_DIR"
     local n
     for n in $(seq 90 160); do [ -e "/tmp/.X$n-lock" ] || break; done
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     TEST_XVFB_PID=$!
     export DISPLAY=":$n"
     # The web engine refuses to run as root inside its sandbox; only then is it turned off.

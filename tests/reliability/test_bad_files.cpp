@@ -79,8 +79,11 @@ TEST_F(BadFiles, EverySoundPlaysOrIsRefusedWithoutHanging) {
         clock.start();
         QtSoundPlayer player(c.name);
         const QSoundEffect* effect = player.effect();
-        if (effect) // an accepted file must finish loading, one way or the other
-            QTRY_VERIFY_WITH_TIMEOUT(effect->status() != QSoundEffect::Loading, 5000);
+        if (effect) { // an accepted file must finish loading, one way or the other
+            EXPECT_TRUE(QTest::qWaitFor(
+                [effect] { return effect->status() != QSoundEffect::Loading; }, 5000))
+                << "still loading";
+        }
         slowest = std::max(slowest, clock.nsecsElapsed());
         const bool played = effect && effect->status() == QSoundEffect::Ready;
         EXPECT_EQ(played ? "played" : "refused", c.outcome.toStdString());

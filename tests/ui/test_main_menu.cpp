@@ -149,7 +149,8 @@ TEST(MainMenuInShell, TheTimerReallyTicksWhileTheScreenIsHidden) {
     auto& menu = static_cast<MainMenu&>(*shell.screen(ScreenId::Startup));
     emit menu.control<Label>("Label4").clicked();
     ASSERT_FALSE(menu.isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(menu.control<Image>("Image1").left(), 3640, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu.control<Image>("Image1").left() == 3640; }, 5000))
+        << "the title stopped at " << menu.control<Image>("Image1").left();
 }
 
 TEST(MainMenuDesign, AFreshMainScreenStartsFromItsDesignValues) {
