@@ -8,6 +8,7 @@
 #include "ui/tuner/tuner.h"
 
 #include <QAction>
+#include <QPixmapCache>
 
 namespace plektaro::app {
 
@@ -63,6 +64,10 @@ void Shell::destroy(ScreenId id) {
     std::unique_ptr<ui::Form> form = std::move(forms_[indexOf(id)]);
     form->hide();
     form.release()->deleteLater();
+    // The style keeps what it draws in the pixmap cache under keys that hold each widget's own
+    // palette, and the window icon under its icon's own key: nothing drawn later finds them.
+    // Left there, every opening of a screen added up to the cache's 10 MB limit.
+    QPixmapCache::clear();
 }
 
 void Shell::end() {
