@@ -17,6 +17,8 @@ public:
     PanelEngine* engine = nullptr;
 
     void add(WebPanel* panel) {
+        // Without an engine nobody takes panels off the list: those already gone leave it here.
+        waiting_.removeIf([](const QPointer<WebPanel>& gone) { return gone.isNull(); });
         waiting_.append(panel);
         schedule();
     }
