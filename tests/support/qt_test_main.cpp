@@ -13,5 +13,9 @@ int main(int argc, char** argv) {
     plektaro::ui::applyToolkitDefaults(app);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // As the program does: what the tests' objects left for deletion (a sound's audio output, a
+    // page view) goes while the application is whole, not in the static teardown after it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
 }
