@@ -164,7 +164,10 @@ PanelPageView::PanelPageView(QWidget& panel, QWebEngineProfile& profile, ui::Pan
 }
 
 PanelPageView::~PanelPageView() {
-    delete view_; // the page, its channel and bridge go with it
+    // The page first, while its view is whole, so the view lets go of it the usual way; a view
+    // that went first would take its page along as a child from inside its own destruction.
+    delete page_; // its channel and bridge go with it
+    delete view_;
     gone_();
 }
 
