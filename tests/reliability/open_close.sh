@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Open/close cycles with the real sponsor panels, under a private Xvfb, from a Release build:
-#   tests/reliability/open_close.sh [CYCLES]   (default 1000 per feature screen)
+#   tests/reliability/open_close.sh [CYCLES] [--without-engine]   (default 1000 per feature screen)
 # Opens each feature screen from the main screen and closes it through its window, CYCLES times
 # per screen, letting its two panels load their pages each time, in a folder holding the scale
 # pictures and string sounds. Prints the resident memory at cycle 100 and at the last cycle of
 # each screen and its growth (target <= 10 MiB), and the browser engine's helper processes at the
 # start and at the end (target: back to the start). Exits non-zero when a target is missed.
+# --without-engine leaves the panels empty, to tell the screens' own growth from the engine's.
 # BUILD=<folder> uses that configured build folder instead of build/release.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cycles=${1:-1000}
+mode=${2:-}
 source scripts/deps.sh
 source scripts/test-services.sh
 need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
@@ -27,7 +29,7 @@ export QT_QPA_PLATFORM=xcb
 
 start=$(date +%s)
 status=0
-(cd "$work" && "$build/reliability/open_close_cycles" "$cycles") >"$work/out.txt" 2>"$work/err.txt" ||
+(cd "$work" && "$build/reliability/open_close_cycles" "$cycles" $mode) >"$work/out.txt" 2>"$work/err.txt" ||
     status=$?
 seconds=$(($(date +%s) - start))
 cat "$work/out.txt"
@@ -50,5 +52,5 @@ at_end=$(awk '/^helpers at end:/ { print $NF }' "$work/out.txt")
 printf '%-44s %10s %10s\n' "engine helper processes at start" "$at_start" "-"
 printf '%-44s %10s %10s\n' "engine helper processes at end" "$at_end" "$at_start"
 [ "$at_end" = "$at_start" ] || missed=1
-echo "($cycles cycles per screen, 3 screens, ${seconds} s)"
+echo "($cycles cycles per screen, 3 screens, ${mode:-with the engine}, ${seconds} s)"
 exit "$missed"

@@ -1,10 +1,14 @@
-// open_close_cycles [CYCLES]: runs the program's shell with the real sponsor panel engine, as the
-// program starts it, then opens each feature screen from the main screen and closes it through
-// its window, CYCLES times per screen (default 1000). Each time it lets the event loop run until
-// both of the screen's panels have loaded their pages (at most PageWaitMs). It prints the
-// resident memory every 100 cycles and at the last cycle of each screen, its growth from cycle
-// 100 to the last, and the browser engine's helper processes at the start and at the end, then
-// quits through "Quit".
+// open_close_cycles [CYCLES] [--without-engine]: runs the program's shell with the real sponsor
+// panel engine, as the program starts it, then opens each feature screen from the main screen and
+// closes it through its window, CYCLES times per screen (default 1000). Each time it lets the
+// event loop run until both of the screen's panels have loaded their pages (at most PageWaitMs).
+// It prints the resident memory every 100 cycles and at the last cycle of each screen, its growth
+// from cycle 100 to the last, and the browser engine's helper processes at the start and at the
+// end, then quits through "Quit". The resident memory is read after the heap has handed its free
+// pages back, so what is left is memory still in use, not the allocator's spare room.
+//
+// --without-engine never loads the engine: the panels stay empty, and the growth is that of the
+// program's own screens alone.
 //
 // tests/reliability/open_close.sh builds and runs it under a private X display.
 #include "app/shell.h"
@@ -19,6 +23,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
+
+#include <malloc.h>
 
 #include <array>
 #include <cstdio>
@@ -71,6 +77,7 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
 }
 
 long residentKiB() {
+    malloc_trim(0);
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
@@ -129,10 +136,10 @@ struct PagesLoaded : QObject {
     }
 };
 
-int run(app::Shell& shell, int cycles) {
+int run(app::Shell& shell, int cycles, bool withEngine) {
     ui::Form& main = *shell.screen(ScreenId::Startup);
     const int helpersBeforeEngine = helperProcesses();
-    {
+    if (withEngine) {
         PagesLoaded mainPages(main);
         if (!waitFor([] { return ui::panelEngine() != nullptr; }, EngineWaitMs)) {
             std::fprintf(stderr, "open_close_cycles: the panel engine did not start\n");
@@ -162,10 +169,12 @@ int run(app::Shell& shell, int cycles) {
                 std::fprintf(stderr, "open_close_cycles: %s did not open\n", name.c_str());
                 return 1;
             }
-            {
+            if (withEngine) {
                 PagesLoaded pages(*form);
                 if (!waitFor([&] { return pages.count >= 2; }, PageWaitMs))
                     ++slowPages;
+            } else {
+                QCoreApplication::processEvents(); // the screen's own start-up turns
             }
             form->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -211,17 +220,19 @@ int main(int argc, char** argv) {
     ui::applyToolkitDefaults(app);
     QApplication::setQuitOnLastWindowClosed(false);
     const int cycles = argc > 1 ? std::atoi(argv[1]) : DefaultCycles;
-    if (cycles <= 0) {
-        std::fprintf(stderr, "usage: open_close_cycles [CYCLES]\n");
+    const bool withEngine = argc <= 2 || std::string_view(argv[2]) != "--without-engine";
+    if (cycles <= 0 || argc > 3 || (argc == 3 && withEngine)) {
+        std::fprintf(stderr, "usage: open_close_cycles [CYCLES] [--without-engine]\n");
         return 2;
     }
 
     app::Shell shell(app::makeScreen, [] { QCoreApplication::exit(0); });
     shell.start();
-    ui::startPanelEngine(*shell.screen(ScreenId::Startup));
+    if (withEngine)
+        ui::startPanelEngine(*shell.screen(ScreenId::Startup));
     int failed = 0;
     QTimer::singleShot(0, &app, [&] {
-        failed = run(shell, cycles);
+        failed = run(shell, cycles, withEngine);
         if (failed)
             QCoreApplication::exit(failed);
     });
