@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, then builds and runs the whole suite twice,
-# once plainly (dev preset) and once under AddressSanitizer + UndefinedBehaviorSanitizer.
+# once plainly (dev preset) and once under AddressSanitizer + UndefinedBehaviorSanitizer, and
+# gives each fuzz target a short run (PLEKTARO_FUZZ_SECONDS each, 20 by default).
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,3 +18,6 @@ for preset in dev asan; do
     echo "== $preset: tests"
     ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== fuzz: the picture decoding and the WAV header check"
+fuzz/run.sh "${PLEKTARO_FUZZ_SECONDS:-20}"
