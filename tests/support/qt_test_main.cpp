@@ -6,16 +6,35 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    plektaro::ui::applyToolkitDefaults(app);
-    QApplication::setQuitOnLastWindowClosed(false);
-    ::testing::InitGoogleTest(&argc, argv);
-    const int status = RUN_ALL_TESTS();
-    // As the program does: what the tests' objects left for deletion (a sound's audio output, a
-    // page view) goes while the application is whole, not in the static teardown after it.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return status;
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        plektaro::ui::applyToolkitDefaults(app);
+        QApplication::setQuitOnLastWindowClosed(false);
+        ::testing::InitGoogleTest(&argc, argv);
+        status = RUN_ALL_TESTS();
+        // As the program does: what the tests' objects left for deletion (a sound's audio
+        // output, a page view) goes while the application is whole.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Every test object and the application are gone; what is left is the libraries' static
+    // teardown (the sound library's runs while its sound-server thread is still going). A sound
+    // test process once crashed after all its tests had passed, with none of our code left to
+    // run, so the verdict is final here: leaks are checked now (under the address sanitizer),
+    // then the process ends.
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
