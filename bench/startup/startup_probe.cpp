@@ -11,13 +11,13 @@
 // processes) with the main screen only, then opens the other three screens and prints the
 // tree's PSS with all four screens open.
 #include "app/shell.h"
+#include "tests/support/process_tree.h"
 #include "ui/main_menu/main_menu.h"
 #include "ui/sponsor/panel_engine_loader.h"
 #include "ui/toolkit/appearance.h"
 #include "ui/toolkit/windows.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPaintEvent>
@@ -64,27 +64,7 @@ constexpr int MovingTicks = 28;
 
 // Sum of Pss over `root` and all its descendants, in KiB.
 long long treePssKiB(qint64 root) {
-    std::map<qint64, qint64> parentOf;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool isPid = false;
-        const qint64 pid = entry.toLongLong(&isPid);
-        if (!isPid)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1)
-            parentOf[pid] = fields.at(1).toLongLong();
-    }
-    std::set<qint64> tree{root};
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const auto& [pid, parent] : parentOf)
-            if (tree.count(parent) && tree.insert(pid).second)
-                grew = true;
-    }
+    const std::set<qint64> tree = plektaro::test::processTree(root);
     long long total = 0;
     for (qint64 pid : tree) {
         QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));

@@ -12,15 +12,15 @@
 //
 // tests/reliability/open_close.sh builds and runs it under a private X display.
 #include "app/shell.h"
+#include "tests/support/event_loop_wait.h"
+#include "tests/support/process_tree.h"
 #include "ui/sponsor/panel_engine_loader.h"
 #include "ui/toolkit/appearance.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/web_panel.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 
@@ -30,7 +30,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <set>
 #include <string_view>
 
@@ -57,25 +56,6 @@ constexpr std::array<FeatureScreen, 3> FeatureScreens{{
 }};
 // clang-format on
 
-// Runs the event loop until `done` or `timeoutMs`; says whether `done` came true. It polls
-// without sleeping: the engine's browser side runs in this event loop.
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer check, limit;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    check.start(5);
-    limit.setSingleShot(true);
-    limit.start(timeoutMs);
-    loop.exec();
-    return done();
-}
-
 long residentKiB() {
     malloc_trim(0);
     QFile status(QStringLiteral("/proc/self/status"));
@@ -89,27 +69,7 @@ long residentKiB() {
 
 // The processes below this one whose name or command line names the engine's helper program.
 int helperProcesses() {
-    std::map<qint64, qint64> parentOf;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool isPid = false;
-        const qint64 pid = entry.toLongLong(&isPid);
-        if (!isPid)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1)
-            parentOf[pid] = fields.at(1).toLongLong();
-    }
-    std::set<qint64> tree{QCoreApplication::applicationPid()};
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const auto& [pid, parent] : parentOf)
-            if (tree.count(parent) && tree.insert(pid).second)
-                grew = true;
-    }
+    const std::set<qint64> tree = test::processTree(QCoreApplication::applicationPid());
     int helpers = 0;
     for (qint64 pid : tree) {
         if (pid == QCoreApplication::applicationPid())
@@ -141,11 +101,11 @@ int run(app::Shell& shell, int cycles, bool withEngine) {
     const int helpersBeforeEngine = helperProcesses();
     if (withEngine) {
         PagesLoaded mainPages(main);
-        if (!waitFor([] { return ui::panelEngine() != nullptr; }, EngineWaitMs)) {
+        if (!test::runEventsUntil([] { return ui::panelEngine() != nullptr; }, EngineWaitMs)) {
             std::fprintf(stderr, "open_close_cycles: the panel engine did not start\n");
             return 1;
         }
-        if (!waitFor([&] { return mainPages.count >= 2; }, PageWaitMs))
+        if (!test::runEventsUntil([&] { return mainPages.count >= 2; }, PageWaitMs))
             std::fprintf(stderr, "open_close_cycles: the main screen's pages did not load\n");
     }
     const int helpersAtStart = helperProcesses();
@@ -171,7 +131,7 @@ int run(app::Shell& shell, int cycles, bool withEngine) {
             }
             if (withEngine) {
                 PagesLoaded pages(*form);
-                if (!waitFor([&] { return pages.count >= 2; }, PageWaitMs))
+                if (!test::runEventsUntil([&] { return pages.count >= 2; }, PageWaitMs))
                     ++slowPages;
             } else {
                 QCoreApplication::processEvents(); // the screen's own start-up turns
@@ -204,7 +164,7 @@ int run(app::Shell& shell, int cycles, bool withEngine) {
         std::fflush(stdout);
     }
 
-    waitFor([] { return false; }, SettleAfterMs);
+    test::runEventsUntil([] { return false; }, SettleAfterMs);
     const int helpersAtEnd = helperProcesses();
     std::printf("helpers at end: %d\n", helpersAtEnd);
     std::printf("rss at end: %ld KiB\n", residentKiB());

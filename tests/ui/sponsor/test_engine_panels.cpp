@@ -1,4 +1,5 @@
 #include "loopback_server.h"
+#include "tests/support/event_loop_wait.h"
 
 #include "ui/sponsor/panel_engine_loader.h"
 #include "ui/sponsor/sponsor_panels.h"
@@ -32,24 +33,8 @@ constexpr QPoint TheTip(100, 40);         // test002.htm
 constexpr QPoint VisitOurSponsor(80, 90);
 constexpr QPoint AnotherTip(226, 90);
 
-// Runs the event loop until `done` or `timeoutMs`. QTest::qWaitFor sleeps between its rounds,
-// which starves the engine (its browser side runs in this event loop): a page then takes
-// seconds instead of a fraction of one.
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 20000) {
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer check, limit;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    check.start(5);
-    limit.setSingleShot(true);
-    limit.start(timeoutMs);
-    loop.exec();
-    return done();
+    return test::runEventsUntil(done, timeoutMs);
 }
 
 // Lets whatever is under way arrive.
