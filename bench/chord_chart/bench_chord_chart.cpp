@@ -2,6 +2,7 @@
 // choice event runs the handler, and the frames are painted synchronously. Every pick cycles
 // through all chords of both pickers; each pick is timed on its own and the median reported.
 
+#include "bench/support/widget_bench.h"
 #include "core/chord_library.h"
 #include "ui/chord_chart/chord_chart.h"
 #include "ui/toolkit/appearance.h"
@@ -12,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <vector>
 
@@ -36,14 +36,6 @@ std::vector<Pick> everyChord(const ChordChart& chart) {
     return picks;
 }
 
-double median(std::vector<double> samples) {
-    if (samples.empty())
-        return 0;
-    const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
-    std::nth_element(samples.begin(), middle, samples.end());
-    return *middle;
-}
-
 using Paint = void (*)(ChordChart&);
 
 void pickAndPaint(benchmark::State& state, Paint paint) {
@@ -52,21 +44,17 @@ void pickAndPaint(benchmark::State& state, Paint paint) {
     chart.show();
     QApplication::processEvents();
     const std::vector<Pick> picks = everyChord(chart);
-    std::vector<double> seconds;
-    seconds.reserve(static_cast<std::size_t>(state.max_iterations));
+    bench::IterationTimes times(state);
     std::size_t next = 0;
     for (auto _ : state) {
         const Pick& pick = picks[next++ % picks.size()];
-        const auto start = std::chrono::steady_clock::now();
+        times.start();
         pick.combo->setCurrentIndex(pick.index);
         emit pick.combo->activated(pick.index);
         paint(chart);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(took.count());
-        seconds.push_back(took.count());
+        times.stop();
         QApplication::processEvents(); // the updates already painted, outside the timing
     }
-    state.counters["median_ms"] = median(seconds) * 1e3;
     state.counters["chords"] = static_cast<double>(picks.size());
 }
 
@@ -99,14 +87,5 @@ BENCHMARK(BM_PickToRepaintedFrames)
 } // namespace plektaro::ui
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    plektaro::ui::applyToolkitDefaults(app);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return plektaro::bench::widgetBenchmarkMain(argc, argv);
 }

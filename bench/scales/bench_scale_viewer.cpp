@@ -2,6 +2,7 @@
 // its box, with a picture the size of the box (473 x 169 pixels, 24 bits per pixel), and the
 // parts of it: reading and checking the file, and decoding bytes already in memory.
 
+#include "bench/support/widget_bench.h"
 #include "ui/scales/picture_loader.h"
 #include "ui/scales/scale_viewer.h"
 #include "ui/toolkit/appearance.h"
@@ -73,8 +74,7 @@ BENCHMARK(BM_DecodePicture)->Unit(benchmark::kMillisecond);
 } // namespace plektaro::ui
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    plektaro::bench::useOffscreenUnlessAsked();
     QApplication app(argc, argv);
     plektaro::ui::applyToolkitDefaults(app);
 
@@ -88,11 +88,7 @@ int main(int argc, char** argv) {
         return 1;
     file.close();
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = plektaro::bench::runBenchmarks(argc, argv);
     QDir::setCurrent(previous);
-    return 0;
+    return status;
 }

@@ -5,6 +5,7 @@
 // Needs a sound server (the test command's null sink, see scripts/test-services.sh): without
 // one QSoundEffect reports playing at once and proves nothing, so the benchmarks refuse to run.
 
+#include "bench/support/widget_bench.h"
 #include "core/tunings.h"
 #include "tests/ui/tuner/tone_file.h"
 #include "ui/toolkit/appearance.h"
@@ -25,7 +26,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <vector>
 
@@ -41,14 +41,6 @@ bool soundServerRuns() {
     QProcess pactl;
     pactl.start("pactl", {"info"});
     return pactl.waitForFinished(5000) && pactl.exitCode() == 0;
-}
-
-double median(std::vector<double> samples) {
-    if (samples.empty())
-        return 0;
-    const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
-    std::nth_element(samples.begin(), middle, samples.end());
-    return *middle;
 }
 
 void pumpFor(int milliseconds) {
@@ -96,8 +88,8 @@ void clickToPlaying(benchmark::State& state, bool fromSilence) {
     Image& picture = tuner.control<Image>("Image8");
     const QSoundEffect& lowD = *effects[indexOf(StringSound::MediaPlayer7)];
 
-    std::vector<double> seconds;
     long polls = 0;
+    bench::IterationTimes times(state);
     for (auto _ : state) {
         if (fromSilence) {
             for (const StringSoundRow& row : StringSounds)
@@ -106,17 +98,14 @@ void clickToPlaying(benchmark::State& state, bool fromSilence) {
         } else {
             pumpFor(5);
         }
-        const auto start = std::chrono::steady_clock::now();
+        times.start();
         emit picture.clicked();
         for (; !lowD.isPlaying(); ++polls)
             QApplication::processEvents();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(took.count());
-        seconds.push_back(took.count());
+        times.stop();
     }
-    state.counters["median_ms"] = median(seconds) * 1e3;
     // 0 when QSoundEffect reports playing before the handler returns.
-    state.counters["polls_per_click"] = double(polls) / double(seconds.size());
+    state.counters["polls_per_click"] = double(polls) / double(times.count());
 }
 
 void BM_ClickToPlayingFromSilence(benchmark::State& state) {
@@ -140,14 +129,5 @@ BENCHMARK(BM_ClickToPlayingWhileAStringSounds)
 } // namespace plektaro::ui
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    plektaro::ui::applyToolkitDefaults(app);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return plektaro::bench::widgetBenchmarkMain(argc, argv);
 }
