@@ -114,6 +114,10 @@ TEST(ComboBoxes, OnlyChoosingAListItemRaisesTheChoiceEvent) {
     QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(choices.count(), 0) << "typing a name, even with Enter, chooses nothing";
     EXPECT_EQ(combo->text(), QStringLiteral("Cmaj7"));
+    QFocusEvent away(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(combo->lineEdit(), &away);
+    EXPECT_EQ(choices.count(), 0) << "nor does leaving the field with a list item's name in it";
+    EXPECT_EQ(combo->currentIndex(), -1);
 
     QTest::keyClicks(combo->lineEdit(), QStringLiteral("C"));
     EXPECT_EQ(combo->text(), QStringLiteral("Cmaj7C")) << "no completion alters typed text";

@@ -84,6 +84,10 @@ ComboBox::ComboBox(QWidget* parent)
     setCompleter(nullptr); // no completion: the field holds exactly what was typed
     setMaxVisibleItems(16);
     lineEdit()->installEventFilter(this);
+    // When the field loses the keyboard holding a list item's exact text, QComboBox chooses
+    // that item and raises the choice event. Typing never chooses, so the field's end of
+    // editing goes to nobody here.
+    disconnect(lineEdit(), SIGNAL(editingFinished()), this, nullptr);
 }
 
 void ComboBox::setItems(const QStringList& items) {
