@@ -5,7 +5,7 @@
 // last action that reached it asks for.
 //
 //   PLEKTARO_SEED=<n>      run that seed alone (default: a fixed list of seeds)
-//   PLEKTARO_ACTIONS=<n>   actions per seed (default 1000)
+//   PLEKTARO_ACTIONS=<n>   actions per seed (default 2500)
 //
 // A failure names its seed and step and prints the last actions; running with that seed and at
 // least that many actions replays it exactly.
@@ -62,7 +62,7 @@ namespace {
 using Rng = std::mt19937;
 
 constexpr std::array<unsigned, 4> DefaultSeeds{20240601u, 7u, 31337u, 4242u};
-constexpr int DefaultActionsPerSeed = 1000;
+constexpr int DefaultActionsPerSeed = 2500;
 constexpr int LongTextLength = 10'000;
 constexpr std::size_t RememberedActions = 12;
 
