@@ -7,6 +7,7 @@
 
 #include "bench/support/widget_bench.h"
 #include "core/tunings.h"
+#include "tests/ui/tuner/sound_server.h"
 #include "tests/ui/tuner/tone_file.h"
 #include "ui/toolkit/appearance.h"
 #include "ui/toolkit/drawn.h"
@@ -18,8 +19,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
 #include <QSoundEffect>
 #include <QTemporaryDir>
 
@@ -33,15 +32,6 @@ namespace plektaro::ui {
 namespace {
 
 constexpr int Clicks = 201;
-
-bool soundServerRuns() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty() || !QFileInfo::exists(runtime + "/pulse/native"))
-        return false;
-    QProcess pactl;
-    pactl.start("pactl", {"info"});
-    return pactl.waitForFinished(5000) && pactl.exitCode() == 0;
-}
 
 void pumpFor(int milliseconds) {
     QElapsedTimer clock;
@@ -64,7 +54,7 @@ struct Content {
 // `fromSilence`: every click comes when nothing sounds; otherwise each click comes while the
 // previous string still sounds, and its reset stops that one first.
 void clickToPlaying(benchmark::State& state, bool fromSilence) {
-    if (!soundServerRuns()) {
+    if (!test::soundServerRuns()) {
         state.SkipWithError("no sound server: start one as scripts/test-services.sh does");
         return;
     }

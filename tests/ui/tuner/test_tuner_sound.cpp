@@ -1,6 +1,7 @@
 // The tuner with its real players, heard on the sound server's default sink. Skipped where no
 // sound server runs; the test command starts one with a null sink.
 #include "core/tunings.h"
+#include "sound_server.h"
 #include "tone_file.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/sound_player.h"
@@ -26,16 +27,6 @@
 
 namespace plektaro::ui {
 namespace {
-
-bool soundServerRuns() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty() || !QFileInfo::exists(runtime + "/pulse/native"))
-        return false;
-    QProcess pactl;
-    pactl.start("pactl", {"info"});
-    return pactl.waitForFinished(5000) && pactl.exitStatus() == QProcess::NormalExit &&
-           pactl.exitCode() == 0;
-}
 
 // The source that hears what the default sink plays.
 QString defaultSinkMonitor() {
@@ -81,7 +72,7 @@ double dominantFrequency(const std::vector<std::int16_t>& samples, int threshold
 }
 
 TEST(TunerSound, ClickingTheLowDStringPlaysItThroughTheSoundServer) {
-    if (!soundServerRuns())
+    if (!test::soundServerRuns())
         GTEST_SKIP() << "no sound server: pactl info fails or XDG_RUNTIME_DIR has no pulse socket";
 
     QTemporaryDir dir;
