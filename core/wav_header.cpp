@@ -1,13 +1,23 @@
 #include "core/wav_header.h"
 
+#include <array>
+
 namespace plektaro {
 
 namespace {
 
-constexpr std::uint64_t RiffHeaderBytes = 12; // "RIFF", size, "WAVE"
-constexpr std::uint64_t ChunkHeaderBytes = 8; // id, size
-constexpr std::uint64_t PcmFormatBytes = 16;  // the fields of a PCM "fmt " chunk
+constexpr std::uint64_t RiffHeaderBytes = 12;       // "RIFF", size, "WAVE"
+constexpr std::uint64_t ChunkHeaderBytes = 8;       // id, size
+constexpr std::uint64_t PcmFormatBytes = 16;        // the fields of a PCM "fmt " chunk
+constexpr std::uint64_t ExtensibleFormatBytes = 40; // those, the extension's size and 22 bytes
 constexpr std::uint16_t PcmFormatCode = 1;
+constexpr std::uint16_t FloatFormatCode = 3;
+constexpr std::uint16_t ExtensibleFormatCode = 0xFFFE;
+constexpr std::uint16_t ExtensionBytes = 22;
+// The extensible form names its subformat by a GUID whose first two bytes are the plain format
+// code; the other fourteen are the same for PCM and floating point.
+constexpr std::array<std::uint8_t, 14> SubformatGuidTail{0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                         0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 std::uint32_t le32(std::span<const std::uint8_t> bytes, std::uint64_t at) {
     return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 |
@@ -25,22 +35,69 @@ bool idIs(std::span<const std::uint8_t> bytes, std::uint64_t at, std::string_vie
     return true;
 }
 
-// Reads the fields of a PCM "fmt " chunk starting at `at`; the caller has checked that all
-// PcmFormatBytes of them lie within `head`.
-WavProblem readFormat(std::span<const std::uint8_t> head, std::uint64_t at, WavFormat& format) {
-    const std::uint16_t code = le16(head, at);
+// The stored sample type for a plain format code and a sample width, if it is one we play.
+bool sampleTypeOf(std::uint16_t code, std::uint16_t bits, WavSampleType& type) {
+    if (code == FloatFormatCode) {
+        type = WavSampleType::Float32;
+        return bits == 32;
+    }
+    switch (bits) {
+    case 8:
+        type = WavSampleType::Unsigned8;
+        return true;
+    case 16:
+        type = WavSampleType::Signed16;
+        return true;
+    case 24:
+        type = WavSampleType::Signed24;
+        return true;
+    case 32:
+        type = WavSampleType::Signed32;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The plain format code of an extensible chunk's subformat, or 0 when it is none we know. The
+// caller has checked that all ExtensibleFormatBytes of the chunk lie within `head`.
+std::uint16_t subformatOf(std::span<const std::uint8_t> head, std::uint64_t at) {
+    const std::uint16_t validBits = le16(head, at + 18);
+    const std::uint16_t code = le16(head, at + 24);
+    if (validBits == 0 || validBits > le16(head, at + 14))
+        return 0;
+    for (std::size_t i = 0; i < SubformatGuidTail.size(); ++i)
+        if (head[at + 26 + i] != SubformatGuidTail[i])
+            return 0;
+    return code == PcmFormatCode || code == FloatFormatCode ? code : 0;
+}
+
+// Reads the fields of a "fmt " chunk of `size` bytes starting at `at`; the caller has checked
+// that its first PcmFormatBytes lie within `head`.
+WavProblem readFormat(std::span<const std::uint8_t> head, std::uint64_t at, std::uint64_t size,
+                      WavFormat& format) {
+    std::uint16_t code = le16(head, at);
     const std::uint16_t channels = le16(head, at + 2);
     const std::uint32_t sampleRate = le32(head, at + 4);
     const std::uint32_t byteRate = le32(head, at + 8);
     const std::uint16_t blockAlign = le16(head, at + 12);
     const std::uint16_t bits = le16(head, at + 14);
-    if (code != PcmFormatCode)
+    if (code == ExtensibleFormatCode) {
+        if (size < ExtensibleFormatBytes)
+            return WavProblem::ExtensionTooShort;
+        if (at + ExtensibleFormatBytes > head.size())
+            return WavProblem::HeaderTooLong;
+        if (le16(head, at + 16) < ExtensionBytes)
+            return WavProblem::ExtensionTooShort;
+        code = subformatOf(head, at);
+    }
+    if (code != PcmFormatCode && code != FloatFormatCode)
         return WavProblem::NotPcm;
     if (channels < 1 || channels > 2)
         return WavProblem::ChannelCount;
     if (sampleRate < MinWavSampleRate || sampleRate > MaxWavSampleRate)
         return WavProblem::SampleRate;
-    if (bits != 8 && bits != 16)
+    if (!sampleTypeOf(code, bits, format.sampleType))
         return WavProblem::BitsPerSample;
     if (blockAlign != channels * bits / 8)
         return WavProblem::BlockAlign;
@@ -88,7 +145,7 @@ WavCheck checkWavHeader(std::span<const std::uint8_t> head, std::uint64_t fileSi
                 return failed(WavProblem::FormatChunkTooShort);
             if (body + PcmFormatBytes > head.size())
                 return failed(WavProblem::HeaderTooLong);
-            if (const WavProblem p = readFormat(head, body, format); p != WavProblem::None)
+            if (const WavProblem p = readFormat(head, body, size, format); p != WavProblem::None)
                 return failed(p);
             haveFormat = true;
         } else if (isData) {
@@ -96,8 +153,7 @@ WavCheck checkWavHeader(std::span<const std::uint8_t> head, std::uint64_t fileSi
                 return failed(WavProblem::DataBeforeFormat);
             if (size < std::uint64_t(format.channels * format.bitsPerSample / 8))
                 return failed(WavProblem::EmptyData);
-            // The sound player's decoder hands out whole samples only: the odd byte of a 16-bit
-            // sound would never arrive, and the sound would stay loading for ever.
+            // A data chunk that ends inside a sample was cut short or written wrongly.
             if (size % std::uint64_t(format.bitsPerSample / 8) != 0)
                 return failed(WavProblem::PartialSample);
             format.dataOffset = body;

@@ -8,8 +8,9 @@
 
 namespace plektaro {
 
-// Why a WAV file's header makes it unfit to play, or None. The string sounds must be plain
-// RIFF/WAVE PCM: one "fmt " chunk with format 1, 1 or 2 channels, 8 or 16 bits per sample, a
+// Why a WAV file's header makes it unfit to play, or None. A string sound must be RIFF/WAVE with
+// one "fmt " chunk describing integer PCM of 8, 16, 24 or 32 bits or 32-bit floating point
+// (plainly, or in the extensible form with one of those two subformats), 1 or 2 channels, a
 // sample rate between MinWavSampleRate and MaxWavSampleRate, and, after it, a non-empty "data"
 // chunk of whole samples that lies wholly inside the file.
 enum class WavProblem {
@@ -22,6 +23,7 @@ enum class WavProblem {
     HeaderTooLong,
     FormatChunkTooShort,
     NotPcm,
+    ExtensionTooShort,
     ChannelCount,
     SampleRate,
     BitsPerSample,
@@ -41,7 +43,7 @@ struct WavProblemRow {
 };
 
 // clang-format off
-inline constexpr std::array<WavProblemRow, 20> WavProblems{{
+inline constexpr std::array<WavProblemRow, 21> WavProblems{{
     {WavProblem::None,                "no problem"},
     {WavProblem::TooShort,            "too short for a WAV header"},
     {WavProblem::NotRiff,             "not a RIFF file"},
@@ -50,10 +52,11 @@ inline constexpr std::array<WavProblemRow, 20> WavProblems{{
     {WavProblem::ChunkBeyondRiff,     "a chunk runs past the end of the RIFF data"},
     {WavProblem::HeaderTooLong,       "the chunks before the sound data are too long"},
     {WavProblem::FormatChunkTooShort, "the format chunk is too short"},
-    {WavProblem::NotPcm,              "not PCM sound (format code is not 1)"},
+    {WavProblem::NotPcm,              "not PCM or floating-point sound"},
+    {WavProblem::ExtensionTooShort,   "the extensible format chunk is too short"},
     {WavProblem::ChannelCount,        "not mono or stereo"},
     {WavProblem::SampleRate,          "the sample rate is out of range"},
-    {WavProblem::BitsPerSample,       "not 8 or 16 bits per sample"},
+    {WavProblem::BitsPerSample,       "not 8, 16, 24 or 32-bit PCM, nor 32-bit floating point"},
     {WavProblem::BlockAlign,          "the block size does not match channels and bits"},
     {WavProblem::ByteRate,            "the byte rate does not match the sample rate"},
     {WavProblem::DataBeforeFormat,    "the sound data comes before the format chunk"},
@@ -79,11 +82,16 @@ constexpr std::string_view reasonOf(WavProblem problem) {
 inline constexpr std::uint32_t MinWavSampleRate = 8'000;   // Hz
 inline constexpr std::uint32_t MaxWavSampleRate = 192'000; // Hz
 
+// How one sample is stored: unsigned 8-bit, signed little-endian 16, 24 or 32-bit integers, or
+// 32-bit IEEE floating point.
+enum class WavSampleType { Unsigned8, Signed16, Signed24, Signed32, Float32 };
+
 // The sound a valid header describes. Offsets and sizes in bytes from the start of the file.
 struct WavFormat {
     int channels = 0;
     std::uint32_t sampleRate = 0; // frames per second
     int bitsPerSample = 0;
+    WavSampleType sampleType = WavSampleType::Signed16;
     std::uint64_t dataOffset = 0; // first byte of the samples
     std::uint64_t dataBytes = 0;
 };

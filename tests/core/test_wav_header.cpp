@@ -56,6 +56,22 @@ struct Chunk {
 Chunk fmt(const Fmt& f = {}) {
     return {"fmt ", fmtBody(f)};
 }
+// The extensible form of a 16-bit mono format chunk, its subformat code, valid bits and
+// extension size as given; `guidByte` replaces the GUID's fixed tail's last byte.
+Chunk extensible(std::uint16_t subformat, std::uint16_t validBits = 16, std::uint16_t cbSize = 22,
+                 std::uint8_t guidByte = 0x71) {
+    Bytes b = fmtBody({.code = 0xFFFE});
+    put16(b, cbSize);
+    put16(b, validBits);
+    put32(b, 4);
+    put16(b, subformat);
+    for (std::uint8_t byte :
+         {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B})
+        b.push_back(byte);
+    b.push_back(guidByte);
+    return {"fmt ", b};
+}
+
 Chunk data(std::size_t bytes, long claimedSize = -1) {
     return {"data", Bytes(bytes, 0x80), claimedSize};
 }
@@ -118,6 +134,34 @@ TEST(WavHeader, SkipsOtherChunksIncludingThePadByteOfAnOddOne) {
     EXPECT_EQ(c.format.dataOffset, 74u);
 }
 
+TEST(WavHeader, NamesTheSampleTypeOfEveryFormItPlays) {
+    struct Accepted {
+        Chunk format;
+        WavSampleType type;
+    };
+    // clang-format off
+    const Accepted cases[] = {
+        {fmt({.bits = 8}),                                     WavSampleType::Unsigned8},
+        {fmt({.channels = 2, .bits = 16}),                     WavSampleType::Signed16},
+        {fmt({.bits = 24}),                                    WavSampleType::Signed24},
+        {fmt({.channels = 2, .rate = 96000, .bits = 32}),      WavSampleType::Signed32},
+        {fmt({.code = 3, .rate = 8000, .bits = 32}),           WavSampleType::Float32},
+        {extensible(1),                                        WavSampleType::Signed16},
+        {extensible(1, 12),                                    WavSampleType::Signed16},
+        // A 17-byte format chunk: the pad byte after it must be skipped to find the data.
+        {{"fmt ", [] { Bytes b = fmtBody({}); b.push_back(0); return b; }()}, WavSampleType::Signed16},
+    };
+    // clang-format on
+    for (const Accepted& a : cases) {
+        SCOPED_TRACE(&a - cases);
+        const Bytes file = riff({a.format, data(48)});
+        const WavCheck c = check(file);
+        ASSERT_TRUE(c.ok()) << reasonOf(c.problem);
+        EXPECT_EQ(c.format.sampleType, a.type);
+        EXPECT_EQ(c.format.dataOffset + c.format.dataBytes, file.size());
+    }
+}
+
 TEST(WavHeader, AcceptsBytesAfterTheRiffData) {
     Bytes file = riff({fmt(), data(40)});
     file.resize(file.size() + 33, 0xAA);
@@ -160,13 +204,19 @@ INSTANTIATE_TEST_SUITE_P(WavHeader, BadHeader, ::testing::Values(
     BadCase{"ChunkClaims4GB",      riff({{"LIST", Bytes(8), 0xFFFFFFFF}, fmt(), data(10)}, 62), WavProblem::ChunkBeyondRiff},
     BadCase{"RiffEndsBeforeData",  riff({fmt(), data(100)}, 60),                                WavProblem::DataBeyondFile},
     BadCase{"FormatChunkTooShort", riff({{"fmt ", Bytes(14)}, data(10)}),                       WavProblem::FormatChunkTooShort},
-    BadCase{"FloatSamples",        riff({fmt({.code = 3, .bits = 16}), data(10)}),              WavProblem::NotPcm},
-    BadCase{"ExtensibleFormat",    riff({fmt({.code = 0xFFFE}), data(10)}),                     WavProblem::NotPcm},
+    BadCase{"Float16Samples",      riff({fmt({.code = 3, .bits = 16}), data(10)}),              WavProblem::BitsPerSample},
+    BadCase{"Float64Samples",      riff({fmt({.code = 3, .bits = 64}), data(16)}),              WavProblem::BitsPerSample},
+    BadCase{"Adpcm",               riff({fmt({.code = 2, .bits = 4}), data(10)}),               WavProblem::NotPcm},
+    BadCase{"ExtensibleTooShort",  riff({fmt({.code = 0xFFFE}), data(10)}),                     WavProblem::ExtensionTooShort},
+    BadCase{"ExtensibleNoCbSize",  riff({extensible(1, 16, 0), data(10)}),                      WavProblem::ExtensionTooShort},
+    BadCase{"ExtensibleAdpcm",     riff({extensible(2), data(10)}),                             WavProblem::NotPcm},
+    BadCase{"ExtensibleOddGuid",   riff({extensible(1, 16, 22, 0x42), data(10)}),               WavProblem::NotPcm},
+    BadCase{"ValidBitsOverWidth",  riff({extensible(1, 17), data(10)}),                         WavProblem::NotPcm},
     BadCase{"NoChannels",          riff({fmt({.channels = 0}), data(10)}),                      WavProblem::ChannelCount},
     BadCase{"ThreeChannels",       riff({fmt({.channels = 3}), data(12)}),                      WavProblem::ChannelCount},
     BadCase{"RateZero",            riff({fmt({.rate = 0}), data(10)}),                          WavProblem::SampleRate},
     BadCase{"RateAMegahertz",      riff({fmt({.rate = 1'000'000}), data(10)}),                  WavProblem::SampleRate},
-    BadCase{"TwentyFourBits",      riff({fmt({.bits = 24}), data(12)}),                         WavProblem::BitsPerSample},
+    BadCase{"TwelveBits",          riff({fmt({.bits = 12}), data(12)}),                         WavProblem::BitsPerSample},
     BadCase{"WrongBlockAlign",     riff({fmt({.blockAlign = 4}), data(12)}),                    WavProblem::BlockAlign},
     BadCase{"WrongByteRate",       riff({fmt({.byteRate = 44100}), data(12)}),                  WavProblem::ByteRate},
     BadCase{"DataBeforeFormat",    riff({data(10), fmt()}),                                     WavProblem::DataBeforeFormat},
