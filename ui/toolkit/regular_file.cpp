@@ -1,0 +1,81 @@
+#include "regular_file.h"
+
+#include <QFile>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plektaro::ui {
+
+namespace {
+
+using Fault = RegularFileRead::Fault;
+
+RegularFileRead failed(Fault fault, int error = 0) {
+    return {fault, error, {}};
+}
+
+// Whether a file of this kind and size may be read.
+Fault unfit(const struct stat& status, qint64 maxBytes) {
+    if (S_ISDIR(status.st_mode))
+        return Fault::Folder;
+    if (!S_ISREG(status.st_mode))
+        return Fault::NotRegular;
+    if (status.st_size > maxBytes)
+        return Fault::TooLarge;
+    return Fault::None;
+}
+
+// An open file descriptor, closed when it goes out of scope.
+struct Handle {
+    explicit Handle(int fd)
+        : descriptor(fd) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+    const int descriptor;
+};
+
+} // namespace
+
+RegularFileRead readRegularFile(const QString& path, qint64 maxBytes) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0)
+        return failed(errno == ENOENT || errno == ENOTDIR ? Fault::Missing : Fault::NotOpened,
+                      errno);
+    if (const Fault fault = unfit(status, maxBytes); fault != Fault::None)
+        return failed(fault);
+
+    const Handle file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const int handle = file.descriptor;
+    if (handle < 0)
+        return failed(errno == ENOENT ? Fault::Missing : Fault::NotOpened, errno);
+    if (::fstat(handle, &status) != 0)
+        return failed(Fault::NotOpened, errno);
+    if (const Fault fault = unfit(status, maxBytes); fault != Fault::None)
+        return failed(fault);
+
+    QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(handle, bytes.data() + done, std::size_t(bytes.size() - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return failed(Fault::ReadFailed, errno);
+        if (got == 0)
+            break; // the file shrank since it was measured: its header check sees what is left
+        done += got;
+    }
+    bytes.truncate(done);
+    return {Fault::None, 0, std::move(bytes)};
+}
+
+} // namespace plektaro::ui
