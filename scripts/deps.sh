@@ -21,7 +21,7 @@ need_packages() {
 
 # What building the program needs.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
-    qt6-multimedia-dev qt6-webengine-dev qt6-webchannel-dev libgl-dev fonts-liberation fonts-dejavu-core)
+    libpulse-dev qt6-webengine-dev qt6-webchannel-dev libgl-dev fonts-liberation fonts-dejavu-core)
 # What the tests and benchmarks need on top (xdotool drives the installed program; appstream
 # and desktop-file-utils check its desktop metadata).
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth pulseaudio pulseaudio-utils python3

@@ -210,7 +210,18 @@ def main(out):
     write("sound", "text.wav", "refused", b"RIFF is a word; this is not a sound.\n" * 10)
     write("sound", "cut-header.wav", "refused", wav()[:20])
     write("sound", "claims-4gb.wav", "refused", wav(data_size=0xFFFFFFF0, riff_size=0xFFFFFFF8))
-    write("sound", "float.wav", "refused", wav(fmt_tag=3, bits=32, data=b"\x00" * 64))
+    write("sound", "float.wav", "played", wav(fmt_tag=3, bits=32, data=b"\x00" * 64))
+    write("sound", "float16.wav", "refused", wav(fmt_tag=3, bits=16))
+    write("sound", "int24.wav", "played", wav(bits=24, data=b"\x00" * 66))
+    write("sound", "int32-stereo.wav", "played", wav(channels=2, bits=32, data=b"\x00" * 64))
+    # Floating-point samples that are no numbers play as silence.
+    write("sound", "float-nan.wav", "played", wav(fmt_tag=3, bits=32, data=b"\x00\x00\xc0\x7f" * 16))
+    write("sound", "rate-8k-long.wav", "played", wav(rate=8000, bits=8, data=b"\x80" * 80000))
+    # Within the size limit, but half an hour long once at the output's rate: refused, not
+    # hundreds of megabytes.
+    special("sound", "half-hour.wav", "refused",
+            lambda p: sparse(p, (16 << 20) - 64, wav(rate=8000, bits=8, data=b"",
+                                                     data_size=(16 << 20) - 64 - 44)))
     write("sound", "no-channels.wav", "refused", wav(channels=0))
     write("sound", "rate-zero.wav", "refused", wav(rate=0))
     write("sound", "bits12.wav", "refused", wav(bits=12))
@@ -224,13 +235,19 @@ def main(out):
     list_chunk = b"LIST" + struct.pack("<I", 12) + b"INFOISFT" + struct.pack("<I", 0)
     write("sound", "list-before-fmt.wav", "played", riff(list_chunk + wav_chunks()))
     write("sound", "chunk-after-data.wav", "played", riff(wav_chunks() + list_chunk))
-    # Well formed, and its header passes; but the decoder under the sound player does not skip
-    # the pad byte after an odd-sized chunk, so the sound is refused when it is decoded.
-    write("sound", "odd-chunk-padded.wav", "refused",
+    # Well formed: an odd-sized chunk is followed by its pad byte, which a parser must skip.
+    write("sound", "odd-chunk-padded.wav", "played",
           riff(b"junk" + struct.pack("<I", 3) + b"abc\x00" + wav_chunks()))
+    # A 17-byte format chunk and its pad byte: the data chunk starts one byte later than the
+    # format chunk's size says.
+    fmt17 = (b"fmt " + struct.pack("<I", 17) + struct.pack("<HHIIHH", 1, 1, 44100, 88200, 2, 16) +
+             b"\x00\x00")
+    write("sound", "fmt17-padded.wav", "played",
+          riff(fmt17 + b"data" + struct.pack("<I", 128) + b"\x00\x00" * 64))
     write("sound", "odd-chunk-unpadded.wav", "refused",
           riff(b"junk" + struct.pack("<I", 3) + b"abc" + wav_chunks()))
-    write("sound", "many-chunks.wav", "refused",
+    # Ten thousand empty chunks before the sound: unusual, but well formed, and read whole.
+    write("sound", "many-chunks.wav", "played",
           riff((b"junk" + struct.pack("<I", 0)) * 10000 + wav_chunks()))
     write("sound", "chunk-size-max.wav", "refused",
           riff(b"junk" + struct.pack("<I", 0xFFFFFFFF) + wav_chunks()))
@@ -238,13 +255,21 @@ def main(out):
     write("sound", "fmt18.wav", "played", wav(fmt_size=18))
     write("sound", "fmt14.wav", "refused", wav(fmt_size=14))
     write("sound", "extensible.wav", "refused", wav(fmt_tag=0xFFFE))
+    guid_tail = bytes.fromhex("000000001000800000aa00389b71")
+    ext = (b"fmt " + struct.pack("<I", 40) + struct.pack("<HHIIHH", 0xFFFE, 2, 48000, 48000 * 6, 6, 24) +
+           struct.pack("<HHI", 22, 24, 3) + struct.pack("<H", 1) + guid_tail)
+    write("sound", "extensible-24bit.wav", "played",
+          riff(ext + b"data" + struct.pack("<I", 60) + b"\x00" * 60))
+    ext_unknown = ext[:-16] + struct.pack("<H", 2) + guid_tail  # ADPCM: not for us
+    write("sound", "extensible-adpcm.wav", "refused",
+          riff(ext_unknown + b"data" + struct.pack("<I", 60) + b"\x00" * 60))
     write("sound", "three-channels.wav", "refused", wav(channels=3, data=b"\x00" * 60))
     write("sound", "rate-4g.wav", "refused", wav(rate=0xFFFFFFFF))
     write("sound", "block-align-wrong.wav", "refused", wav(block_align=3))
     write("sound", "byte-rate-wrong.wav", "refused", wav(byte_rate=1))
     write("sound", "data-half-sample.wav", "refused", wav(data=b"\x00"))
-    # 16-bit samples with a byte over: the player would wait for the rest of the last sample for
-    # ever. 8-bit samples come in any number.
+    # 16-bit samples with a byte over: the file was cut short or written wrongly. 8-bit samples
+    # come in any number.
     write("sound", "data-part-sample.wav", "refused", wav(data=b"\x00" * 129))
     write("sound", "data-odd-bytes-8bit.wav", "played", wav(bits=8, data=b"\x80" * 129))
     special("sound", "loop.wav", "refused", lambda p: os.symlink(os.path.basename(p), p))

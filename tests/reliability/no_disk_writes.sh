@@ -8,7 +8,7 @@
 # program ran in are unchanged.
 #   tests/reliability/no_disk_writes.sh [--empty-home]
 # HOME holds what a desktop session's sound server has put there before any program plays a
-# sound: its cookie, ~/.config/pulse/cookie. The sound library (libpulse, under Qt Multimedia)
+# sound: its cookie, ~/.config/pulse/cookie. The sound library (libpulse)
 # creates that file itself in a HOME without one; --empty-home starts from an empty HOME and so
 # shows it.
 # PLEKTARO_BUILD names a build folder to use as it is; by default build/release, built first.

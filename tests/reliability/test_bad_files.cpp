@@ -7,8 +7,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSoundEffect>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -77,18 +75,16 @@ TEST_F(BadFiles, EverySoundPlaysOrIsRefusedWithoutHanging) {
         SCOPED_TRACE(c.name.toStdString());
         QElapsedTimer clock;
         clock.start();
-        QtSoundPlayer player(c.name);
-        const QSoundEffect* effect = player.effect();
-        if (effect) { // an accepted file must finish loading, one way or the other
-            EXPECT_TRUE(QTest::qWaitFor(
-                [effect] { return effect->status() != QSoundEffect::Loading; }, 5000))
-                << "still loading";
-        }
+        WavFilePlayer player(c.name);
         slowest = std::max(slowest, clock.nsecsElapsed());
-        const bool played = effect && effect->status() == QSoundEffect::Ready;
+        const bool played = player.clip() != nullptr;
         EXPECT_EQ(played ? "played" : "refused", c.outcome.toStdString());
+        if (played) {
+            EXPECT_GT(player.clip()->frames(), 0u);
+        }
         player.reset();
         player.play(); // harmless either way
+        player.reset();
     }
     std::printf("bad-file corpus: %zu sounds, slowest outcome %.1f ms\n", cases.size(),
                 slowest / 1e6);

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "audio/sound_output.h"
+
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <utility>
-
-class QSoundEffect;
 
 namespace plektaro::ui {
 
@@ -38,38 +38,43 @@ private:
 // players that only record what they are told.
 using SoundPlayerFactory = std::function<std::unique_ptr<SoundPlayer>(const QString& fileName)>;
 
-// Larger sound files are refused: the whole file is held in memory while it plays.
+// Larger sound files are refused: the whole file is read into memory.
 inline constexpr qint64 MaxSoundFileBytes = 16 * 1024 * 1024;
 
-// Plays a WAV file through Qt Multimedia's low-latency QSoundEffect, on the default output.
+// Plays a WAV file through the program's sound output.
 //
 // The file name is looked up in the working directory when the player is made, and the file is
-// checked before QSoundEffect sees it: it must be a regular file of at most MaxSoundFileBytes
-// with a plain PCM WAV header. QSoundEffect would otherwise hang on a FIFO, read a huge file
-// whole, or stay loading for ever on some malformed headers. A file that fails the check, or
-// that QSoundEffect later fails to decode, leaves the player silent, and one line on standard
-// error names the file and the reason.
-class QtSoundPlayer final : public SoundPlayer {
+// read then, once: it must be a regular file of at most MaxSoundFileBytes, opened without
+// blocking, whose header passes the WAV check. The samples are decoded by the same parser that
+// checked them and converted once to the output's format, so what plays is exactly what was
+// checked, whatever happens to the file afterwards. A file that fails leaves the player silent,
+// and one line on standard error names the file and the reason.
+class WavFilePlayer final : public SoundPlayer {
 public:
-    explicit QtSoundPlayer(const QString& fileName);
-    ~QtSoundPlayer() override;
+    explicit WavFilePlayer(const QString& fileName,
+                           audio::SoundOutput& output = audio::SoundOutput::shared());
+    ~WavFilePlayer() override;
 
+    // Silences this player's sound within a few milliseconds; the next play() starts afresh.
     void reset() override;
+    // Starts the sound from its first sample; it plays to its last unless reset.
     void play() override;
 
     // The absolute path the file name was resolved to.
     const QString& path() const { return path_; }
-    // What plays the file, or none if the file was refused.
-    const QSoundEffect* effect() const { return effect_.get(); }
+    // What plays, at the output's format, or none if the file was refused.
+    const audio::Clip* clip() const { return clip_.get(); }
 
 private:
     void warn(const QString& reason) const;
 
     QString path_;
-    std::unique_ptr<QSoundEffect> effect_;
+    audio::SoundOutput& output_;
+    std::shared_ptr<const audio::Clip> clip_;
+    audio::Mixer::VoiceId voice_ = 0;
 };
 
-// The program's players: a QtSoundPlayer for every file.
-std::unique_ptr<SoundPlayer> makeQtSoundPlayer(const QString& fileName);
+// The program's players: a WavFilePlayer for every file.
+std::unique_ptr<SoundPlayer> makeWavFilePlayer(const QString& fileName);
 
 } // namespace plektaro::ui

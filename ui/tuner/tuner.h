@@ -80,7 +80,7 @@ class Tuner : public Form {
 public:
     // `makePlayer` makes the nine players, MediaPlayer1 to MediaPlayer9 in order, each with its
     // file name.
-    explicit Tuner(const SoundPlayerFactory& makePlayer = makeQtSoundPlayer);
+    explicit Tuner(const SoundPlayerFactory& makePlayer = makeWavFilePlayer);
     ~Tuner() override;
 
     void loadHandling() override;

@@ -1,25 +1,26 @@
-// The Qt sound player with files it must refuse, and with files it hands to Qt Multimedia.
+// The sound player with files it must refuse, and with the files it turns into clips.
 #include "core/wav_header.h"
 #include "tone_file.h"
 #include "ui/toolkit/sound_player.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSoundEffect>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace plektaro::ui {
 namespace {
@@ -94,14 +95,6 @@ int lineCount(const std::string& text, std::string_view containing) {
 
 constexpr std::string_view WarningMark = "cannot play sound";
 
-// Waits while `effect` loads and returns its status then. Tests also wait so that no load is
-// still running in Qt's loader thread when the process ends, which the leak checker would report.
-QSoundEffect::Status loaded(const QSoundEffect& effect) {
-    for (int waited = 0; waited < 10000 && effect.status() == QSoundEffect::Loading; waited += 10)
-        QTest::qWait(10);
-    return effect.status();
-}
-
 // Each test runs in its own empty working directory.
 struct InWorkingDir : ::testing::Test {
     QTemporaryDir dir;
@@ -151,10 +144,14 @@ void makeClaims4GB(const QString& p) {
 void makeDataClaims4GB(const QString& p) {
     test::writeFile(p, patched(Good, 40, 0xFFFFFFD4));
 }
-void makeFloat(const QString& p) {
+void makeFloat16(const QString& p) {
     QByteArray bytes = Good;
-    bytes[20] = 3; // the format code
+    bytes[20] = 3; // the format code: floating point, but in 16 bits
     test::writeFile(p, bytes);
+}
+// Within the size limit, but over the length limit once at the output's rate.
+void makeTooLong(const QString& p) {
+    test::writeTone(p, {.seconds = 121, .rate = 8000, .bits = 8});
 }
 void makeTooLarge(const QString& p) {
     QFile file(p);
@@ -176,7 +173,8 @@ const BadSound BadSounds[] = {
     {"TruncatedHeader", makeTruncatedHeader, reasonOf(WavProblem::RiffSizeBeyondFile)},
     {"Claims4GB",       makeClaims4GB,       reasonOf(WavProblem::RiffSizeBeyondFile)},
     {"DataClaims4GB",   makeDataClaims4GB,   reasonOf(WavProblem::DataBeyondFile)},
-    {"FloatSamples",    makeFloat,           reasonOf(WavProblem::NotPcm)},
+    {"Float16Samples",  makeFloat16,         reasonOf(WavProblem::BitsPerSample)},
+    {"TooLong",         makeTooLong,         "longer than 120 seconds"},
     {"TooLarge",        makeTooLarge,        "larger than 16 MiB"},
     {"Fifo",            makeFifo,            "not a regular file"},
     {"Directory",       makeDirectory,       "not a regular file"},
@@ -191,14 +189,14 @@ TEST_P(RefusedSound, StaysSilentAndSaysWhyOnOneLine) {
     Watchdog watchdog(std::chrono::seconds(20));
     StderrCapture capture;
 
-    QtSoundPlayer player("x.wav");
+    WavFilePlayer player("x.wav");
     player.reset();
     player.play();
     player.reset();
     QTest::qWait(50);
 
     const std::string err = capture.finish();
-    EXPECT_EQ(player.effect(), nullptr) << "Qt Multimedia never sees the file";
+    EXPECT_EQ(player.clip(), nullptr);
     EXPECT_EQ(lineCount(err, WarningMark), 1) << err;
     const std::string expected = "plektaro: cannot play sound \"" + pathOf("x.wav").toStdString() +
                                  "\": " + std::string(bad.reason) + "\n";
@@ -208,47 +206,79 @@ TEST_P(RefusedSound, StaysSilentAndSaysWhyOnOneLine) {
 INSTANTIATE_TEST_SUITE_P(SoundPlayer, RefusedSound, ::testing::ValuesIn(BadSounds),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Files the header check accepts are files Qt Multimedia loads: none of them stays loading.
-TEST_F(InWorkingDir, AcceptedFilesLoadInQtMultimedia) {
+// Every stored form the player accepts becomes the same tone at the output's format: its
+// length in output frames, its level, and its pitch.
+TEST_F(InWorkingDir, AcceptedFormsBecomeTheSameClip) {
     // clang-format off
     const test::Tone tones[] = {
         {},
         {.rate = 8000, .channels = 2, .bits = 8},
+        {.rate = 48000, .bits = 24},
+        {.rate = 22050, .channels = 2, .bits = 32},
+        {.rate = 96000, .bits = 32, .floating = true},
+        {.channels = 2, .bits = 24, .extensible = true},
+        {.rate = 48000, .bits = 32, .floating = true, .extensible = true},
         {.seconds = 0.01, .rate = 48000, .infoChunkFirst = true},
     };
     // clang-format on
-    Watchdog watchdog(std::chrono::seconds(60));
     for (std::size_t i = 0; i < std::size(tones); ++i) {
-        SCOPED_TRACE(i);
+        const test::Tone& tone = tones[i];
+        SCOPED_TRACE(::testing::Message() << "tone " << i << ": " << tone.rate << " Hz, "
+                                          << tone.bits << " bits, " << tone.channels << " ch");
         const QString name = QString("tone%1.wav").arg(i);
-        ASSERT_TRUE(test::writeTone(pathOf(name), tones[i]));
+        ASSERT_TRUE(test::writeTone(pathOf(name), tone));
         StderrCapture capture;
-        QtSoundPlayer player(name);
-        ASSERT_NE(player.effect(), nullptr);
-        EXPECT_EQ(player.effect()->source(), QUrl::fromLocalFile(pathOf(name)));
-        EXPECT_FALSE(player.effect()->isPlaying()) << "silent until played";
-        EXPECT_EQ(loaded(*player.effect()), QSoundEffect::Ready);
+        WavFilePlayer player(name);
         EXPECT_EQ(lineCount(capture.finish(), WarningMark), 0);
+        ASSERT_NE(player.clip(), nullptr);
+        const audio::Clip& clip = *player.clip();
+        EXPECT_NEAR(double(clip.frames()), tone.seconds * audio::OutputRate, 2.0);
+        int peak = 0;
+        int upward = 0; // zero crossings of the left side
+        for (std::size_t f = 0; f < clip.frames(); ++f) {
+            const int left = clip.samples[2 * f];
+            EXPECT_EQ(clip.samples[2 * f + 1], left) << "the same tone on both sides";
+            peak = std::max(peak, std::abs(left));
+            upward += f > 0 && clip.samples[2 * (f - 1)] < 0 && left >= 0;
+        }
+        EXPECT_NEAR(peak, 16384, 16384 * 0.02) << "half of full scale";
+        EXPECT_NEAR(upward, tone.hz * tone.seconds, 2) << "the tone's pitch";
     }
+}
+
+TEST_F(InWorkingDir, TheFileIsReadOnceWhenThePlayerIsMade) {
+    ASSERT_TRUE(test::writeTone(pathOf("A.wav"), {.hz = 110}));
+    WavFilePlayer player("A.wav");
+    ASSERT_NE(player.clip(), nullptr);
+    const std::vector<std::int16_t> checked = player.clip()->samples;
+    // Replaced by another sound, then by a pipe that would block any reader: what plays is
+    // still the sound that was checked.
+    ASSERT_TRUE(test::writeTone(pathOf("A.wav"), {.hz = 880, .seconds = 1}));
+    player.play();
+    EXPECT_EQ(player.clip()->samples, checked);
+    ASSERT_TRUE(QFile::remove(pathOf("A.wav")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pathOf("A.wav")).constData(), 0600), 0);
+    player.reset();
+    player.play();
+    EXPECT_EQ(player.clip()->samples, checked);
+    player.reset();
 }
 
 TEST_F(InWorkingDir, TheFileNameIsResolvedWhenThePlayerIsMade) {
     ASSERT_TRUE(test::writeTone(pathOf("A.wav"), {}));
-    QtSoundPlayer player("A.wav");
+    WavFilePlayer player("A.wav");
     QTemporaryDir elsewhere;
     QDir::setCurrent(elsewhere.path());
     EXPECT_EQ(player.fileName(), "A.wav");
     EXPECT_EQ(player.path(), pathOf("A.wav"));
-    ASSERT_NE(player.effect(), nullptr);
-    EXPECT_EQ(player.effect()->source(), QUrl::fromLocalFile(pathOf("A.wav")));
-    EXPECT_EQ(loaded(*player.effect()), QSoundEffect::Ready);
+    EXPECT_NE(player.clip(), nullptr);
 }
 
 TEST_F(InWorkingDir, NamesAreTakenExactlyAsWritten) {
     ASSERT_TRUE(test::writeTone(pathOf("a.wav"), {}));
     StderrCapture capture;
-    QtSoundPlayer player("A.wav"); // a capital A: another file
-    EXPECT_EQ(player.effect(), nullptr);
+    WavFilePlayer player("A.wav"); // a capital A: another file
+    EXPECT_EQ(player.clip(), nullptr);
     EXPECT_EQ(lineCount(capture.finish(), "no such file"), 1);
 }
 

@@ -1,7 +1,9 @@
 // The tuner with its real players, heard on the sound server's default sink. Skipped where no
 // sound server runs; the test command starts one with a null sink.
 #include "core/tunings.h"
+#include "sink_recorder.h"
 #include "sound_server.h"
+#include "tests/support/event_loop_wait.h"
 #include "tone_file.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/sound_player.h"
@@ -10,126 +12,158 @@
 
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
-#include <QSoundEffect>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <vector>
+#include <memory>
+#include <string>
+#include <string_view>
 
 namespace plektaro::ui {
 namespace {
 
-// The source that hears what the default sink plays.
-QString defaultSinkMonitor() {
-    QProcess pactl;
-    pactl.start("pactl", {"get-default-sink"});
-    pactl.waitForFinished(5000);
-    return QString::fromLocal8Bit(pactl.readAllStandardOutput()).trimmed() + ".monitor";
+constexpr int Loud = 3000; // the tones are at half of full scale, 16384
+constexpr std::size_t Window = 256;
+
+std::string describe(const std::vector<test::Run>& runs, const std::vector<std::int16_t>& heard) {
+    std::string text = "sounds heard (start s, length s, Hz):";
+    for (const test::Run& run : runs)
+        text += " (" + std::to_string(double(run.begin) / test::RecordRate) + ", " +
+                std::to_string(run.seconds()) + ", " +
+                std::to_string(test::frequencyIn(heard, run.begin, run.end)) + ")";
+    return text;
 }
 
-template <class Condition> bool waitFor(Condition condition, int milliseconds = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < milliseconds)
-        QTest::qWait(1);
-    return condition();
+void runEventsFor(int ms) {
+    test::runEventsUntil([] { return false; }, ms);
 }
 
-constexpr int RecordRate = 44100;
-
-// The frequency of the sound in `samples`: whole periods between the first and the last upward
-// zero crossing from the first to the last sample louder than `threshold`.
-double dominantFrequency(const std::vector<std::int16_t>& samples, int threshold) {
-    std::size_t begin = samples.size();
-    std::size_t end = 0;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        if (std::abs(samples[i]) > threshold) {
-            begin = std::min(begin, i);
-            end = i;
-        }
-    }
-    std::size_t first = 0;
-    std::size_t last = 0;
-    int periods = -1;
-    for (std::size_t i = begin + 1; i <= end; ++i) {
-        if (samples[i - 1] < 0 && samples[i] >= 0) {
-            if (periods < 0)
-                first = i;
-            last = i;
-            ++periods;
-        }
-    }
-    return periods > 0 ? periods * double(RecordRate) / double(last - first) : 0.0;
-}
-
-TEST(TunerSound, ClickingTheLowDStringPlaysItThroughTheSoundServer) {
-    if (!test::soundServerRuns())
-        GTEST_SKIP() << "no sound server: pactl info fails or XDG_RUNTIME_DIR has no pulse socket";
-
+// A tuner made in a folder of the given tones, shown, with a recorder on the sink that was
+// started before it.
+struct TunerOnTheSink : ::testing::Test {
     QTemporaryDir dir;
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    std::unique_ptr<test::SinkRecorder> recorder;
+    std::unique_ptr<Tuner> tuner;
+
+    void SetUp() override {
+        if (!test::soundServerRuns())
+            GTEST_SKIP()
+                << "no sound server: pactl info fails or XDG_RUNTIME_DIR has no pulse socket";
+        recorder = std::make_unique<test::SinkRecorder>();
+        ASSERT_TRUE(recorder->started());
+        // The recorder is connected and hears silence before anything plays.
+        ASSERT_TRUE(test::runEventsUntil(
+            [this] { return recorder->read(), recorder->samples().size() > 2000; }, 5000));
+    }
+
+    void makeTuner(std::initializer_list<std::pair<std::string_view, test::Tone>> tones) {
+        for (const auto& [file, tone] : tones)
+            ASSERT_TRUE(test::writeTone(
+                dir.filePath(QString::fromUtf8(file.data(), qsizetype(file.size()))), tone));
+        const QString previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        tuner = std::make_unique<Tuner>();
+        QDir::setCurrent(previous);
+        tuner->show();
+        ASSERT_TRUE(
+            test::runEventsUntil([] { return audio::SoundOutput::shared().isOpen(); }, 5000));
+    }
+
+    // What is heard from now on is the test's: anything the sink delivers late from before the
+    // tuner was clicked is not.
+    void startListening() {
+        recorder->read();
+        recorder->forget();
+    }
+
+    void click(std::string_view image) {
+        const Image& picture = tuner->control<Image>(image);
+        const Frame& panel = tuner->control<Frame>("Frame1");
+        const QPoint inFrame = toPixels(picture.place()).center();
+        QTest::mouseClick(tuner->windowHandle(), Qt::LeftButton, {},
+                          panel.mapTo(tuner.get(), inFrame));
+    }
+
+    // Listens on until the recording has been quiet for `quietMs` after its last sound.
+    std::vector<test::Run> listenUntilQuiet(int quietMs) {
+        test::runEventsUntil(
+            [&] {
+                recorder->read();
+                const auto runs = test::soundingRuns(recorder->samples(), Loud, Window);
+                return !runs.empty() && recorder->samples().size() - runs.back().end >
+                                            std::size_t(quietMs * test::RecordRate / 1000);
+            },
+            15000);
+        return test::soundingRuns(recorder->samples(), Loud, Window);
+    }
+};
+
+// Clicking one string again and again sounds it every time, from its first sample to its last.
+TEST_F(TunerOnTheSink, OneStringClickedTwelveTimesSoundsTwelveTimesWhole) {
+    constexpr double Seconds = 0.3;
+    makeTuner({
+        {"ook.wav", {.hz = 220, .seconds = Seconds}}
+    });
+    for (int i = 0; i < 12; ++i) {
+        click("Image1");
+        runEventsFor(500);
+    }
+    const std::vector<test::Run> runs = listenUntilQuiet(300);
+    const std::vector<test::Heard> sounds = test::soundsHeard(runs);
+    ASSERT_EQ(sounds.size(), 12u) << describe(runs, recorder->samples());
+    for (const test::Heard& sound : sounds) {
+        SCOPED_TRACE(describe(runs, recorder->samples()));
+        EXPECT_NEAR(sound.loudSeconds, Seconds, 0.015) << "the whole sound";
+        EXPECT_NEAR(test::frequencyIn(recorder->samples(), sound.begin, sound.end), 220, 1.0);
+    }
+}
+
+// A second string clicked while the first sounds cuts the first off and sounds in its place.
+TEST_F(TunerOnTheSink, ASecondStringCutsTheFirstOff) {
+    makeTuner({
+        {"ook.wav", {.hz = 200, .seconds = 2.0}},
+        {"A.wav",   {.hz = 500, .seconds = 0.6}}
+    });
+    click("Image1");
+    runEventsFor(300);
+    click("Image2");
+    const std::vector<test::Run> runs = listenUntilQuiet(300);
+    const std::vector<test::Heard> sounds = test::soundsHeard(runs);
+    ASSERT_EQ(sounds.size(), 1u) << describe(runs, recorder->samples());
+    const test::Heard& heard = sounds.front();
+    EXPECT_NEAR(heard.loudSeconds, 0.9, 0.08) << "the first string did not play on to its end";
+    const std::size_t tenth = test::RecordRate / 10;
+    EXPECT_NEAR(
+        test::frequencyIn(recorder->samples(), heard.begin + tenth / 2, heard.begin + 2 * tenth),
+        200, 2);
+    EXPECT_NEAR(
+        test::frequencyIn(recorder->samples(), heard.end - 4 * tenth, heard.end - tenth / 2), 500,
+        2);
+}
+
+// The low D of the Drop D panel reaches the sink whole, at its pitch.
+TEST_F(TunerOnTheSink, TheDropDPanelPlaysTheLowD) {
     const double lowD = frequencyOf(StringSound::MediaPlayer7);
-    ASSERT_TRUE(test::writeTone(dir.filePath("dropd.wav"), {.hz = lowD, .seconds = 3.0}));
-
-    Tuner tuner; // the real players; only dropd.wav is there
-    QDir::setCurrent(previous);
-    tuner.show();
-    const auto* player =
-        dynamic_cast<const QtSoundPlayer*>(&tuner.player(StringSound::MediaPlayer7));
-    ASSERT_NE(player, nullptr);
-    const QSoundEffect* effect = player->effect();
-    ASSERT_NE(effect, nullptr);
-    EXPECT_TRUE(waitFor([effect] { return effect->status() != QSoundEffect::Loading; }));
-    ASSERT_EQ(effect->status(), QSoundEffect::Ready);
-    EXPECT_FALSE(effect->isPlaying()) << "silent until played";
-
-    QProcess recorder;
-    recorder.start("parec",
-                   {"--device=" + defaultSinkMonitor(), "--raw", "--format=s16le", "--channels=1",
-                    QString("--rate=%1").arg(RecordRate), "--latency-msec=20"});
-    ASSERT_TRUE(recorder.waitForStarted());
-    QTest::qWait(300); // the recorder connects; what it hears so far is silence
-
-    tuner.menuItem("dd")->trigger();
-    const Frame& panel = tuner.control<Frame>("Frame2");
-    const QPoint inFrame = toPixels(tuner.control<Image>("Image8").place()).center();
-    QTest::mouseClick(tuner.windowHandle(), Qt::LeftButton, {}, panel.mapTo(&tuner, inFrame));
-
-    EXPECT_TRUE(waitFor([effect] { return effect->isPlaying(); }));
-    // The monitor delivers in bursts, so listen until half a second of the tone has come.
-    QByteArray pcm;
-    std::vector<std::int16_t> samples;
-    long loud = 0;
-    const auto heardEnough = [&] {
-        pcm += recorder.readAllStandardOutput();
-        for (qsizetype at = qsizetype(samples.size()) * 2; at + 1 < pcm.size(); at += 2) {
-            std::int16_t sample;
-            std::memcpy(&sample, pcm.constData() + at, 2);
-            samples.push_back(sample);
-            loud += std::abs(sample) > 1000;
-        }
-        return loud > RecordRate / 2;
-    };
-    waitFor(heardEnough, 10000);
-    recorder.kill();
-    recorder.waitForFinished(3000);
-
-    ASSERT_GT(samples.size(), std::size_t(RecordRate / 2)) << "the sink's monitor was recorded";
-    int peak = 0;
-    for (std::int16_t s : samples)
-        peak = std::max(peak, std::abs(int(s)));
-    EXPECT_GT(peak, 8000) << "a tone at half of full scale reached the sink";
-    EXPECT_NEAR(dominantFrequency(samples, peak / 4), lowD, lowD * 0.03) << "and it is the low D";
+    makeTuner({
+        {"dropd.wav", {.hz = lowD, .seconds = 1.0}}
+    });
+    tuner->menuItem("dd")->trigger();
+    const Image& picture = tuner->control<Image>("Image8");
+    const Frame& panel = tuner->control<Frame>("Frame2");
+    startListening();
+    QTest::mouseClick(tuner->windowHandle(), Qt::LeftButton, {},
+                      panel.mapTo(tuner.get(), toPixels(picture.place()).center()));
+    const std::vector<test::Run> runs = listenUntilQuiet(200);
+    const std::vector<test::Heard> sounds = test::soundsHeard(runs);
+    ASSERT_EQ(sounds.size(), 1u) << describe(runs, recorder->samples());
+    EXPECT_NEAR(sounds[0].loudSeconds, 1.0, 0.015);
+    const test::Run& longest = *std::ranges::max_element(runs, {}, &test::Run::seconds);
+    EXPECT_NEAR(test::frequencyIn(recorder->samples(), longest.begin, longest.end), lowD,
+                lowD * 0.005);
 }
 
 } // namespace
