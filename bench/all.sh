@@ -33,10 +33,15 @@ for try in 1 2; do
     : >"$report/sponsor.txt"
 done
 
-# The in-process benchmarks; the tuner's needs a sound server, so all run beside a null sink.
+# A click on a string to its sound at the sink, against an open stream of our own and paplay,
+# under a display and a null sink of its own.
+echo "== click to sound at the sink (bench/tuner/click_to_sink.sh)" >&2
+BUILD=$build bench/tuner/click_to_sink.sh >"$report/click_to_sink.txt" 2>"$report/click_to_sink.log" ||
+    echo "warning: click_to_sink failed; see $report/click_to_sink.log" >&2
+# The in-process benchmarks, beside a null sink.
 start_test_services >&2
 for program in bench/bench_core bench/chord_chart/bench_chord_chart bench/scales/bench_scales \
-    bench/tuner/bench_tuner bench/bench_content; do
+    bench/bench_content; do
     name=${program##*/}
     echo "== $name, $repetitions repetitions" >&2
     "$build/$program" --benchmark_repetitions="$repetitions" \
@@ -63,10 +68,6 @@ FIGURES = [
      "scale click to painted picture ms", "ms", 10.0),
     ("bench_scales", "BM_LoadPicture", "time", "scale picture: reading its file ms", "ms", None),
     ("bench_scales", "BM_DecodePicture", "time", "scale picture: decoding it ms", "ms", None),
-    ("bench_tuner", "BM_ClickToPlayingFromSilence", "median_ms",
-     "string click to playing, from silence ms", "ms", 10.0),
-    ("bench_tuner", "BM_ClickToPlayingWhileAStringSounds", "median_ms",
-     "string click to playing, over a sound ms", "ms", 10.0),
     ("bench_content", "BM_WriteAllScalePictures", "time",
      "144 scale pictures drawn and written ms", "ms", 1000.0),
     ("bench_content", "BM_PaintAllScalePictures", "time",
@@ -116,6 +117,31 @@ with open(os.path.join(report, "sponsor.txt")) as f:
         rows.append((figure, median, target, base, verdict(value, limit)))
 
 
+# bench/tuner/click_to_sink.sh prints "figure median target" lines too; its baseline is the
+# open-stream writer, and its targets are that baseline + 5 ms, measured in the same run.
+path = os.path.join(report, "click_to_sink.txt")
+heard = os.path.exists(path) and open(path).read().strip()
+if not heard:
+    rows.append(("click to sound at the sink", "-", "", "", "not measured"))
+else:
+    writer = None
+    for line in heard.splitlines():
+        if line.startswith("("):
+            notes.append("click to sink: " + line.strip("()"))
+            continue
+        match = re.match(r"^(.+?)\s+(-?[0-9.]+)\s+(baseline|-|<=\s*[0-9.]+)$", line)
+        if not match:
+            continue
+        figure, median, target = match.groups()
+        value = float(median)
+        if target == "baseline":
+            writer = value
+            rows.append((figure, median, "", "(the baseline)", ""))
+            continue
+        limit = float(target[2:]) if target.startswith("<=") else None
+        base = f"writer {writer:.2f} ms + 5" if limit is not None and writer is not None else ""
+        rows.append((figure, median, f"<= {limit:g}" if limit is not None else "", base,
+                     verdict(value, limit)))
 def benchmark_results(program):
     path = os.path.join(report, program + ".json")
     if not os.path.exists(path):

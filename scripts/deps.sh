@@ -23,8 +23,10 @@ need_packages() {
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
     libpulse-dev qt6-webengine-dev qt6-webchannel-dev libgl-dev fonts-liberation fonts-dejavu-core)
 # What the tests and benchmarks need on top (xdotool drives the installed program; appstream
-# and desktop-file-utils check its desktop metadata).
+# and desktop-file-utils check its desktop metadata; the click-to-sink benchmark presses with
+# XTEST and compares with a Qt Multimedia stream).
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth pulseaudio pulseaudio-utils python3
+    libxtst-dev qt6-multimedia-dev
     xdotool appstream desktop-file-utils)
 # The sponsor panels make the engine's shared GL context through a private QtGui header.
 BUILD_PACKAGES+=(qt6-base-private-dev)
