@@ -234,7 +234,8 @@ int main(int argc, char** argv) {
     tuner.hide();
 
     const QString file = content.filePath("ook.wav");
-    const bench::Series paplay = bench::series(bench, [&] { QProcess::startDetached("paplay", {file}); });
+    const bench::Series paplay =
+        bench::series(bench, [&] { QProcess::startDetached("paplay", {file}); });
 
     const double target = limit.settledMedian() + 5;
     const QString limitTarget = QStringLiteral("baseline");
