@@ -1,6 +1,7 @@
-// libFuzzer entry for the WAV header check that guards the sound player. The first eight bytes
-// choose the file size the check is told about, so sizes that disagree with the bytes are
-// tried too.
+// libFuzzer entry for the WAV header check that guards the sound player, and for the decoder
+// behind it. The first eight bytes choose the file size the check is told about, so sizes that
+// disagree with the bytes are tried too; the decoder gets the rest as a whole file.
+#include "audio/pcm.h"
 #include "core/wav_header.h"
 
 #include <cstdint>
@@ -16,5 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     (void)plektaro::checkWavHeader(std::span<const std::uint8_t>(data, size), fileSize);
     (void)plektaro::checkWavHeader(std::span<const std::uint8_t>(data, size), size);
+    (void)plektaro::audio::clipFromWav(std::span<const std::uint8_t>(data, size));
     return 0;
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzes the picture decoding and the WAV header check with libFuzzer under ASan/UBSan.
+# Fuzzes the picture decoding and the WAV header check and decoder with libFuzzer under ASan/UBSan.
 #   fuzz/run.sh [SECONDS]   each target runs SECONDS (default 30); crashes land in build/fuzz/
 # For a long run: fuzz/run.sh 600
 set -euo pipefail
