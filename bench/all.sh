@@ -86,17 +86,19 @@ def verdict(value, target):
     return "met" if value <= target else "MISSED"
 
 
-# bench/sponsor/sponsor.sh prints "figure median target" lines; its first row is the baseline.
-bare = None
-notes = []
-with open(os.path.join(report, "sponsor.txt")) as f:
-    if not f.read().strip():
-        rows.append(("start-up, pages and memory", "-", "", "", "not measured"))
-    f.seek(0)
-    for line in f:
-        line = line.rstrip()
+def script_figures(name, label, describe_base):
+    """The "figure median target" lines a script printed into report/NAME.txt, as rows: a
+    "baseline" row first, then figures judged against their targets; "(...)" lines are notes.
+    describe_base(figure, baseline, limit) gives the baseline and target columns."""
+    path = os.path.join(report, name + ".txt")
+    text = open(path).read().strip() if os.path.exists(path) else ""
+    if not text:
+        rows.append((label, "-", "", "", "not measured"))
+        return
+    baseline = None
+    for line in text.splitlines():
         if line.startswith("("):
-            notes.append("start-up: " + line.strip("()"))
+            notes.append(label + ": " + line.strip("()"))
             continue
         match = re.match(r"^(.+?)\s+(-?[0-9.]+)\s+(baseline|-|<=\s*[0-9.]+)$", line)
         if not match:  # the heading, or a note of the script's
@@ -104,44 +106,27 @@ with open(os.path.join(report, "sponsor.txt")) as f:
         figure, median, target = match.groups()
         value = float(median)
         if target == "baseline":
-            bare = value
+            baseline = value
             rows.append((figure, median, "", "(the baseline)", ""))
             continue
         limit = float(target[2:]) if target.startswith("<=") else None
-        target = f"<= {limit:g}" if limit is not None else ""
-        base = ""
-        if "first paint" in figure and bare is not None:
-            base = f"bare Qt window {bare:.1f} ms"
-            if "ratio" in figure:
-                target = f"<= {limit:g} x bare"
+        base, target = describe_base(figure, baseline, limit)
         rows.append((figure, median, target, base, verdict(value, limit)))
-
-
-# bench/tuner/click_to_sink.sh prints "figure median target" lines too; its baseline is the
-# open-stream writer, and its targets are that baseline + 5 ms, measured in the same run.
-path = os.path.join(report, "click_to_sink.txt")
-heard = os.path.exists(path) and open(path).read().strip()
-if not heard:
-    rows.append(("click to sound at the sink", "-", "", "", "not measured"))
-else:
-    writer = None
-    for line in heard.splitlines():
-        if line.startswith("("):
-            notes.append("click to sink: " + line.strip("()"))
-            continue
-        match = re.match(r"^(.+?)\s+(-?[0-9.]+)\s+(baseline|-|<=\s*[0-9.]+)$", line)
-        if not match:
-            continue
-        figure, median, target = match.groups()
-        value = float(median)
-        if target == "baseline":
-            writer = value
-            rows.append((figure, median, "", "(the baseline)", ""))
-            continue
-        limit = float(target[2:]) if target.startswith("<=") else None
-        base = f"writer {writer:.2f} ms + 5" if limit is not None and writer is not None else ""
-        rows.append((figure, median, f"<= {limit:g}" if limit is not None else "", base,
-                     verdict(value, limit)))
+notes = []
+# bench/sponsor/sponsor.sh: start-up against a bare Qt window, pages, freezes and memory.
+def against_bare(figure, bare, limit):
+    target = f"<= {limit:g}" if limit is not None else ""
+    if "first paint" not in figure or bare is None:
+        return "", target
+    return f"bare Qt window {bare:.1f} ms", f"<= {limit:g} x bare" if "ratio" in figure else target
+script_figures("sponsor", "start-up", against_bare)
+# bench/tuner/click_to_sink.sh: its baseline is the open-stream writer, and its targets are
+# that baseline + 5 ms, measured in the same run.
+def against_writer(figure, writer, limit):
+    if limit is None or writer is None:
+        return "", ""
+    return f"writer {writer:.2f} ms + 5", f"<= {limit:g}"
+script_figures("click_to_sink", "click to sink", against_writer)
 def benchmark_results(program):
     path = os.path.join(report, program + ".json")
     if not os.path.exists(path):

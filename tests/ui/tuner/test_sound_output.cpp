@@ -1,6 +1,7 @@
 // The sound output without a sound server, and with one that goes away and comes back: a
 // private server on a socket of the test's own, started and ended by the test.
 #include "audio/sound_output.h"
+#include "tests/support/stderr_capture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,36 +23,7 @@
 namespace plektaro::audio {
 namespace {
 
-// Everything written to standard error while it lives.
-class StderrCapture {
-public:
-    StderrCapture() {
-        std::fflush(stderr);
-        saved_ = ::dup(2);
-        file_ = std::tmpfile();
-        ::dup2(::fileno(file_), 2);
-    }
-    ~StderrCapture() { finish(); }
-    std::string finish() {
-        if (!file_)
-            return text_;
-        std::fflush(stderr);
-        ::dup2(saved_, 2);
-        ::close(saved_);
-        std::rewind(file_);
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;)
-            text_.append(buffer, n);
-        std::fclose(file_);
-        file_ = nullptr;
-        return text_;
-    }
-
-private:
-    int saved_ = -1;
-    std::FILE* file_ = nullptr;
-    std::string text_;
-};
+using test::StderrCapture;
 
 template <class Condition> bool within(int ms, Condition condition) {
     QElapsedTimer clock;

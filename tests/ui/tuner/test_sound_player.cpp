@@ -1,5 +1,6 @@
 // The sound player with files it must refuse, and with the files it turns into clips.
 #include "core/wav_header.h"
+#include "tests/support/stderr_capture.h"
 #include "tone_file.h"
 #include "ui/toolkit/sound_player.h"
 
@@ -25,37 +26,7 @@
 namespace plektaro::ui {
 namespace {
 
-// Everything written to standard error (file descriptor 2) while it lives.
-class StderrCapture {
-public:
-    StderrCapture() {
-        std::fflush(stderr);
-        saved_ = ::dup(2);
-        file_ = std::tmpfile();
-        ::dup2(::fileno(file_), 2);
-    }
-    ~StderrCapture() { finish(); }
-
-    std::string finish() {
-        if (!file_)
-            return text_;
-        std::fflush(stderr);
-        ::dup2(saved_, 2);
-        ::close(saved_);
-        std::rewind(file_);
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;)
-            text_.append(buffer, n);
-        std::fclose(file_);
-        file_ = nullptr;
-        return text_;
-    }
-
-private:
-    int saved_ = -1;
-    std::FILE* file_ = nullptr;
-    std::string text_;
-};
+using test::StderrCapture;
 
 // Ends the test process if the scope is not left in time: a hang becomes a failure.
 class Watchdog {
