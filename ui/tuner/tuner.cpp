@@ -6,6 +6,8 @@
 #include "ui/toolkit/windows.h"
 
 #include <QAction>
+#include <QKeySequence>
+#include <QShortcut>
 
 #include <algorithm>
 #include <array>
@@ -184,6 +186,11 @@ Tuner::Tuner(const SoundPlayerFactory& makePlayer)
         image.setPicture(strips[std::size_t(picture.string - FirstString)]);
         connect(&image, &Element::clicked, this, [this, &picture] { play(picture); });
     }
+    // A window shortcut, so the keys work whatever has the focus in the window.
+    for (StringIndex string = FirstString; string <= LastString; ++string) {
+        auto* key = new QShortcut(QKeySequence(Qt::Key_0 + string), this);
+        connect(key, &QShortcut::activated, this, [this, string] { playString(string); });
+    }
 
     // The players are no windows: nothing of them is ever seen.
     for (const StringSoundRow& sound : StringSounds)
@@ -194,6 +201,18 @@ Tuner::~Tuner() = default;
 
 void Tuner::loadHandling() {
     SizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
+}
+
+void Tuner::playString(StringIndex string) {
+    // The panel in front is the first shown one in stacking order.
+    for (const TuningPanel& panel : TuningPanels) {
+        if (control<Frame>(panel.frame).isHidden())
+            continue;
+        for (const StringPicture& picture : StringPictures)
+            if (picture.frame == panel.frame && picture.string == string)
+                return play(picture);
+        return;
+    }
 }
 
 void Tuner::play(const StringPicture& picture) {

@@ -91,6 +91,8 @@ private:
     // A click on one of the string pictures: reset every player, press the picture, play the
     // string's sound in the panel's tuning, release the picture.
     void play(const StringPicture& picture);
+    // Keys 1 to 6: the same as a click on that string of the panel in front.
+    void playString(StringIndex string);
 
     std::array<std::unique_ptr<SoundPlayer>, StringSoundCount> players_;
 };

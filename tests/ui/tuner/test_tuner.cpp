@@ -297,6 +297,35 @@ TEST_F(TunerFixture, AClickWhileAnotherStringSoundsRunsTheWholeSequence) {
     EXPECT_TRUE(players.sounding("A.wav"));
 }
 
+// Keys 1 to 6, pressed on the window, run a click's whole sequence on that string of the panel
+// in front, in every tuning.
+TEST_F(TunerFixture, KeysOneToSixPlayTheStringsOfThePanelInFront) {
+    tuner.activateWindow(); // keys go to the active window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tuner));
+    const std::array<std::string_view, 4> items{"", "std", "dd", "dadgad"}; // "": as made
+    for (std::string_view item : items) {
+        if (!item.empty())
+            choose(item);
+        const TuningPanel& front = item.empty() ? TuningPanels[0] : panelChosenBy(item);
+        for (const StringPicture& s : StringPictures) {
+            if (s.frame != front.frame)
+                continue;
+            SCOPED_TRACE(std::string(item) + " " + std::string(s.image));
+            players.log.clear();
+            std::optional<Twips> topWhilePlaying;
+            players.onPlay = [&] { topWhilePlaying = image(s.image).top(); };
+            QTest::keyClick(tuner.windowHandle(), Qt::Key(Qt::Key_0 + s.string));
+            EXPECT_EQ(players.log, resetAllThenPlay(soundFor(front.tuning, s.string)));
+            EXPECT_EQ(topWhilePlaying, s.restTop + 40);
+            EXPECT_EQ(image(s.image).top(), s.restTop);
+        }
+    }
+    players.log.clear();
+    for (Qt::Key other : {Qt::Key_0, Qt::Key_7, Qt::Key_A})
+        QTest::keyClick(tuner.windowHandle(), other);
+    EXPECT_TRUE(players.log.empty()) << "other keys play nothing";
+}
+
 TEST_F(TunerFixture, AClickReachesOnlyThePanelInFront) {
     // All three panels are shown at first; Standard lies in front and takes the click.
     click(StringPictures[6]); // where Image8 is, which lies behind Image1
