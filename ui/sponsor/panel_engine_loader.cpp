@@ -63,7 +63,7 @@ private:
         if (!engine)
             return finish(nullptr, plugin.errorString());
         QTimer::singleShot(0, this, [this, engine] {
-            engine->start(pageFolder_);
+            engine->start(pageFolder_, QUrl(sponsorSiteAddress()));
             QTimer::singleShot(0, this, [this, engine] {
                 setPanelEngine(engine);
                 finish(engine, {});
