@@ -643,13 +643,24 @@ TEST_F(EnginePanels, AKilledRendererBringsThePanelsBackAndASecondEndSoonAfterLea
 
     killed = renderers();
     ASSERT_FALSE(killed.isEmpty());
+    const std::array<int, 2> loadsBeforeTheSecondEnd{reports[panels[0]].loads,
+                                                     reports[panels[1]].loads};
     for (pid_t pid : killed)
         kill(pid, SIGKILL);
-    for (WebPanel* panel : panels)
-        EXPECT_TRUE(waitFor([&] { return !panel->view()->widget().isVisible(); }, 30000));
-    settle(500); // a page shown again, which must not be, would have its renderer by now
-    EXPECT_EQ(renderers(), QList<pid_t>()) << "no page was shown again";
-    ASSERT_EQ(warnings.lines.size(), 1) << warnings.lines.join('\n').toStdString();
+    // The panel gives up in the same turn as it learns of the end: once it is hidden and has
+    // said why, a page shown again would already be on its way.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return !warnings.lines.isEmpty() && !panels[0]->view()->widget().isVisible() &&
+                   !panels[1]->view()->widget().isVisible();
+        },
+        30000));
+    settle(1000);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(reports[panels[i]].loads, loadsBeforeTheSecondEnd[i]) << "not shown again";
+        EXPECT_FALSE(panels[i]->view()->widget().isVisible());
+    }
+    ASSERT_EQ(warnings.lines.size(), 1) << listed(warnings.lines);
     EXPECT_TRUE(warnings.lines[0].startsWith("Plektaro: sponsor panels stay empty: "));
 }
 
