@@ -1,18 +1,24 @@
 // Runs in every panel page's main frame, in a script world of its own that the page's scripts
 // cannot see: only here is the program's channel (qt.webChannelTransport) offered. A page raises
 // a notification through qrc:///plektaro/sponsor.js, which sends the event below; this relay
-// passes it on to the program only while the page is one of the shipped pages (the program
-// checks the page's address again). The program puts Qt's qwebchannel.js in front of this
-// script and replaces PAGE_FOLDER_URL with the page folder's file URL.
+// passes it on to the program only while the page is one of the shipped pages, the files directly
+// in the page folder (the program checks the page's address again). The program puts Qt's
+// qwebchannel.js in front of this script and replaces PAGE_FOLDER_URL with the page folder's file
+// URL, which the engine then writes in the form it gives location.href (spaces, other letters).
 (function () {
     'use strict';
-    var pageFolder = PAGE_FOLDER_URL + '/';
+    var pageFolder = new URL(PAGE_FOLDER_URL + '/').href;
     var bridge = null;
     var connecting = false;
     var waiting = [];
 
     function shipped() {
-        return location.href.substring(0, pageFolder.length) === pageFolder;
+        var page = new URL(location.href);
+        page.search = '';
+        page.hash = '';
+        var name = page.href.substring(pageFolder.length);
+        return page.href.substring(0, pageFolder.length) === pageFolder && name.length > 0 &&
+               name.indexOf('/') < 0;
     }
 
     function call(notice) {

@@ -3,16 +3,18 @@
 #include "ui/sponsor/bridge_rules.h"
 #include "ui/sponsor/page_address.h"
 
+#include <QApplication>
 #include <QAuthenticator>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineCertificateError>
 #include <QWebEngineClientCertificateSelection>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEngineQuotaRequest>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
@@ -33,8 +35,7 @@ QString resourceText(const QString& path) {
 
 // Qt's channel client and our relay, for every page's main frame, in the relay's world.
 QWebEngineScript relayScript(const QString& pageFolder) {
-    const QString folderUrl =
-        QUrl::fromLocalFile(QFileInfo(pageFolder).canonicalFilePath()).toString(QUrl::FullyEncoded);
+    const QString folderUrl = QUrl::fromLocalFile(pageFolder).toString(QUrl::FullyEncoded);
     QString relay = resourceText(QStringLiteral(":/plektaro/bridge_relay.js"));
     relay.replace(
         QStringLiteral("PAGE_FOLDER_URL"),
@@ -52,10 +53,49 @@ QWebEngineScript relayScript(const QString& pageFolder) {
 }
 } // namespace
 
-PanelPage::PanelPage(QWebEngineProfile& profile, QObject* parent, const QString& pageFolder)
+UserActions::UserActions(QObject* parent)
+    : QObject(parent) {
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool UserActions::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+        if (watched->isWidgetType()) {
+            where_ = static_cast<QWidget*>(watched);
+            since_.start();
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool UserActions::takeRecentIn(const QWidget& view) {
+    const bool recent = where_ && (where_ == &view || view.isAncestorOf(where_)) &&
+                        since_.isValid() && since_.elapsed() < UserActionLifetimeMs;
+    if (recent)
+        since_.invalidate(); // one click, one address
+    return recent;
+}
+
+PanelPage::PanelPage(QWebEngineProfile& profile, QObject* parent, const PanelTrust& trust,
+                     ui::PanelHost& host)
     : QWebEnginePage(&profile, parent)
-    , pageFolder_(pageFolder) {
+    , trust_(trust)
+    , host_(host) {
     setBackgroundColor(PageBackground);
+
+    // A new window that the user asked for (a link with a target, or window.open from a click)
+    // opens in the user's browser; one that a page opens by itself is not opened at all.
+    connect(this, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest& request) {
+                if (request.isUserInitiated())
+                    openOutside(request.requestedUrl());
+            });
 
     // Every permission (camera, microphone, location, notifications, clipboard, ...) is refused.
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
@@ -90,8 +130,25 @@ PanelPage::PanelPage(QWebEngineProfile& profile, QObject* parent, const QString&
             });
 }
 
-bool PanelPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
-    return ui::mayNavigateTo(url, pageFolder_);
+bool PanelPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    if (ui::mayShow(url, trust_.pageFolder, trust_.sponsorSite))
+        return true;
+    // A frame is part of the page that holds it, like its images and scripts: the sponsor's
+    // site may embed what it likes from the web. (A shipped page reaches no web address.)
+    if (!isMainFrame)
+        return ui::isWebAddress(url);
+    // A link the user just clicked goes to the user's browser. Everything else that leads away
+    // (a server's redirect, a refresh, a script moving the page) goes nowhere.
+    if (type == NavigationTypeLinkClicked && view_ && trust_.actions->takeRecentIn(*view_))
+        openOutside(url);
+    return false;
+}
+
+void PanelPage::openOutside(const QUrl& url) {
+    // Only web addresses: the user's desktop would open a file or another scheme with whatever
+    // program it has for it.
+    if (ui::isWebAddress(url))
+        host_.pageOpensOutside(url);
 }
 
 QWebEnginePage* PanelPage::createWindow(WebWindowType) {
@@ -143,24 +200,56 @@ void PageBridge::noticeTwo() {
 }
 
 PanelPageView::PanelPageView(QWidget& panel, QWebEngineProfile& profile, ui::PanelHost& host,
-                             const QString& pageFolder, std::function<void()> gone)
-    : pageFolder_(pageFolder)
+                             const PanelTrust& trust, std::function<void()> reportGivingUp,
+                             std::function<void()> gone)
+    : profile_(profile)
+    , host_(host)
+    , trust_(trust)
     , view_(new QWebEngineView(&panel))
-    , page_(new PanelPage(profile, view_, pageFolder))
-    , channel_(new QWebChannel(page_))
+    , reportGivingUp_(std::move(reportGivingUp))
     , gone_(std::move(gone)) {
-    view_->setPage(page_);
+    view_->setContextMenuPolicy(Qt::NoContextMenu); // no Save, no View Source, no Inspect
+    view_->setAcceptDrops(false);
+    makePage();
+}
+
+void PanelPageView::makePage() {
+    page_ = new PanelPage(profile_, view_, trust_, host_);
+    page_->setView(view_);
     // The channel stays in this one world for the page's whole life. No page script runs there,
     // only the relay, which passes on what a shipped page raises; so no page from elsewhere ever
     // holds the channel. (Moving the channel or taking it off the page as the panel goes from
     // page to page now and then crashed the engine.)
-    page_->setWebChannel(channel_, RelayWorld);
-    page_->scripts().insert(relayScript(pageFolder));
-    view_->setContextMenuPolicy(Qt::NoContextMenu); // no Save, no View Source, no Inspect
-    view_->setAcceptDrops(false);
-    channel_->registerObject(QStringLiteral("plektaro"), new PageBridge(*page_, host, pageFolder));
-    QObject::connect(page_, &QWebEnginePage::loadFinished, view_,
+    auto* channel = new QWebChannel(page_);
+    page_->setWebChannel(channel, RelayWorld);
+    page_->scripts().insert(relayScript(trust_.pageFolder));
+    channel->registerObject(QStringLiteral("plektaro"),
+                            new PageBridge(*page_, host_, trust_.pageFolder));
+    ui::PanelHost& host = host_;
+    QObject::connect(page_, &QWebEnginePage::loadFinished, page_,
                      [&host](bool ok) { host.pageLoaded(ok); });
+    QObject::connect(page_, &QWebEnginePage::renderProcessTerminated, page_,
+                     [this] { rendererEnded(); });
+    view_->setPage(page_); // the page before, if any, was the view's child: it goes
+}
+
+void PanelPageView::rendererEnded() {
+    if (givenUp_)
+        return;
+    if (sinceRendererEnded_.isValid() && sinceRendererEnded_.elapsed() < RendererEndsTooCloseMs) {
+        // Whatever ends it is likely to end it again: the panel shows its background from now on.
+        givenUp_ = true;
+        view_->hide();
+        reportGivingUp_();
+        return;
+    }
+    sinceRendererEnded_.start();
+    // A fresh page on the same address: the old one's channel does not reach a new renderer.
+    // Not from inside the old page's report, which would then end inside its own deletion.
+    QTimer::singleShot(0, view_, [this, url = page_->url()] {
+        makePage();
+        page_->load(url);
+    });
 }
 
 PanelPageView::~PanelPageView() {
@@ -176,13 +265,14 @@ QWidget& PanelPageView::widget() {
 }
 
 void PanelPageView::showPage(const QString& address) {
-    const QUrl url = ui::pageUrl(address, pageFolder_);
-    if (ui::mayNavigateTo(url, pageFolder_))
+    const QUrl url = ui::pageUrl(address, trust_.pageFolder);
+    if (!givenUp_ && ui::mayShow(url, trust_.pageFolder, trust_.sponsorSite))
         page_->load(url);
 }
 
 void PanelPageView::reload() {
-    page_->triggerAction(QWebEnginePage::Reload);
+    if (!givenUp_)
+        page_->triggerAction(QWebEnginePage::Reload);
 }
 
 QUrl PanelPageView::url() const {

@@ -2,11 +2,12 @@
 
 #include "ui/toolkit/web_panel.h"
 
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QWebEnginePage>
 
 #include <functional>
 
-class QWebChannel;
 class QWebEngineView;
 
 namespace plektaro::webengine {
@@ -14,12 +15,47 @@ namespace plektaro::webengine {
 // The script world of the program's channel and its relay: no page script runs there.
 inline constexpr quint32 RelayWorld = 1; // QWebEngineScript::ApplicationWorld
 
-// A panel's page: goes only where mayNavigateTo() allows, opens no windows, shows no dialogs and
-// grants nothing a page asks for.
+// The user's clicks and key presses, and where they went: a navigation to another site counts as
+// the user's own only right after the user acted in that page's view.
+class UserActions : public QObject {
+public:
+    explicit UserActions(QObject* parent);
+    // True, once, when the user's last click or key press went to `view` (or inside it) within
+    // the last UserActionLifetimeMs.
+    bool takeRecentIn(const QWidget& view);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> where_;
+    QElapsedTimer since_;
+};
+
+// How long a click or key press counts as the reason for a navigation. Chromium's own answer to
+// the same question (a "user activation") lasts five seconds; two are plenty for a click to
+// reach the engine and come back as a navigation, also on a busy machine.
+inline constexpr int UserActionLifetimeMs = 2000;
+
+// What a panel's page may show, and where the rest goes.
+struct PanelTrust {
+    QString pageFolder; // the shipped pages, in canonical form
+    QUrl sponsorSite;
+    UserActions* actions;
+};
+
+// A panel's page: shows only the shipped pages and the sponsor's site. A link the user clicks to
+// any other web address, in the page or into a new window, goes to the user's own browser and
+// the page stays; any other way elsewhere is refused. It shows no dialogs and grants nothing a
+// page asks for.
 class PanelPage : public QWebEnginePage {
     Q_OBJECT
 public:
-    PanelPage(QWebEngineProfile& profile, QObject* parent, const QString& pageFolder);
+    PanelPage(QWebEngineProfile& profile, QObject* parent, const PanelTrust& trust,
+              ui::PanelHost& host);
+
+    // The view whose clicks and key presses count as this page's user's.
+    void setView(const QWidget* view) { view_ = view; }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -34,7 +70,11 @@ protected:
                                   int line, const QString& source) override;
 
 private:
-    QString pageFolder_;
+    void openOutside(const QUrl& url);
+
+    PanelTrust trust_;
+    ui::PanelHost& host_;
+    const QWidget* view_ = nullptr;
 };
 
 // What the relay calls for a page (see bridge_relay.js). Each call is passed on only while the
@@ -57,11 +97,17 @@ private:
     QString pageFolder_;
 };
 
-// One panel's page view.
+// How soon a second end of a page's renderer leaves the panel empty instead of reloaded.
+inline constexpr int RendererEndsTooCloseMs = 20000;
+
+// One panel's page view. When the page's renderer process crashes or is killed, the view shows
+// its page again; when that happens twice within RendererEndsTooCloseMs, the panel stays empty
+// and says so once on standard error (`reportGivingUp`).
 class PanelPageView : public ui::PanelView {
 public:
     PanelPageView(QWidget& panel, QWebEngineProfile& profile, ui::PanelHost& host,
-                  const QString& pageFolder, std::function<void()> gone);
+                  const PanelTrust& trust, std::function<void()> reportGivingUp,
+                  std::function<void()> gone);
     ~PanelPageView() override;
 
     QWidget& widget() override;
@@ -70,11 +116,19 @@ public:
     QUrl url() const override;
 
 private:
-    QString pageFolder_;
+    // A page with its channel, the relay and the bridge, on view.
+    void makePage();
+    void rendererEnded();
+
+    QWebEngineProfile& profile_;
+    ui::PanelHost& host_;
+    PanelTrust trust_;
     QWebEngineView* view_;
-    PanelPage* page_;
-    QWebChannel* channel_;
+    PanelPage* page_ = nullptr;
+    std::function<void()> reportGivingUp_;
     std::function<void()> gone_;
+    QElapsedTimer sinceRendererEnded_; // invalid until it first ends
+    bool givenUp_ = false;
 };
 
 } // namespace plektaro::webengine

@@ -2,11 +2,34 @@
 
 #include "panel_page.h"
 
+#include "ui/sponsor/bridge_rules.h"
+
+#include <QFileInfo>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
 namespace plektaro::webengine {
+
+namespace {
+const QUrl PageInterface(QStringLiteral("qrc:///plektaro/sponsor.js"));
+} // namespace
+
+LocalRequestFilter::LocalRequestFilter(QObject* parent, const QString& pageFolder)
+    : QWebEngineUrlRequestInterceptor(parent)
+    , pageFolder_(pageFolder) {}
+
+void LocalRequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info) {
+    const QUrl url = info.requestUrl();
+    if (url.scheme() != QLatin1String("file") && url.scheme() != QLatin1String("qrc"))
+        return;
+    using Info = QWebEngineUrlRequestInfo;
+    const bool allowed =
+        info.resourceType() == Info::ResourceTypeMainFrame
+            ? ui::isShippedPage(url, pageFolder_)
+            : url == PageInterface && ui::isShippedPage(info.firstPartyUrl(), pageFolder_);
+    info.block(!allowed);
+}
 
 WebEnginePanels::WebEnginePanels() = default;
 
@@ -14,8 +37,13 @@ WebEnginePanels::~WebEnginePanels() {
     delete profile_;
 }
 
-void WebEnginePanels::start(const QString& pageFolder) {
-    pageFolder_ = pageFolder;
+void WebEnginePanels::start(const QString& pageFolder, const QUrl& sponsorSite) {
+    // The pages load from the folder's canonical path, so that their addresses take the form
+    // the relay and the bridge compare against, also where the folder is reached through a
+    // symbolic link.
+    const QString canonical = QFileInfo(pageFolder).canonicalFilePath();
+    pageFolder_ = canonical.isEmpty() ? pageFolder : canonical;
+    sponsorSite_ = sponsorSite;
     profile(); // the engine's own start-up cost, in a turn of its own
 }
 
@@ -29,6 +57,7 @@ QWebEngineProfile& WebEnginePanels::profile() {
     // Nothing is ever saved.
     connect(profile_, &QWebEngineProfile::downloadRequested, this,
             [](QWebEngineDownloadRequest* download) { download->cancel(); });
+    profile_->setUrlRequestInterceptor(new LocalRequestFilter(profile_, pageFolder_));
 
     using S = QWebEngineSettings;
     S* s = profile_->settings();
@@ -42,6 +71,9 @@ QWebEngineProfile& WebEnginePanels::profile() {
     s->setAttribute(S::AllowWindowActivationFromJavaScript, false);
     s->setAttribute(S::AllowRunningInsecureContent, false);
     s->setAttribute(S::AllowGeolocationOnInsecureOrigins, false);
+    // The engine no longer gets security fixes: the less of it a page can reach, the better.
+    s->setAttribute(S::WebGLEnabled, false);
+    s->setAttribute(S::Accelerated2dCanvasEnabled, false);
     s->setAttribute(S::PluginsEnabled, false);
     s->setAttribute(S::PdfViewerEnabled, false);
     s->setAttribute(S::FullScreenSupportEnabled, false);
@@ -56,8 +88,20 @@ QWebEngineProfile& WebEnginePanels::profile() {
 }
 
 ui::PanelView* WebEnginePanels::createView(QWidget& panel, ui::PanelHost& host) {
+    if (!actions_)
+        actions_ = new UserActions(this);
     ++views_;
-    return new PanelPageView(panel, profile(), host, pageFolder_, [this] { viewGone(); });
+    return new PanelPageView(
+        panel, profile(), host, PanelTrust{pageFolder_, sponsorSite_, actions_},
+        [this] { reportGivingUp(); }, [this] { viewGone(); });
+}
+
+void WebEnginePanels::reportGivingUp() {
+    if (reportedGivingUp_)
+        return;
+    reportedGivingUp_ = true;
+    qWarning("Plektaro: sponsor panels stay empty: their page renderer ended twice within %d s",
+             RendererEndsTooCloseMs / 1000);
 }
 
 void WebEnginePanels::viewGone() {

@@ -4,10 +4,26 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
+#include <QWebEngineUrlRequestInterceptor>
 
 class QWebEngineProfile;
 
 namespace plektaro::webengine {
+
+class UserActions;
+
+// Keeps web pages away from the program's files and resources: a page from the web loads no
+// file: and no qrc: address. A shipped page loads the one script the program serves it,
+// qrc:///plektaro/sponsor.js, and nothing else from there either.
+class LocalRequestFilter : public QWebEngineUrlRequestInterceptor {
+public:
+    LocalRequestFilter(QObject* parent, const QString& pageFolder);
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+
+private:
+    QString pageFolder_;
+};
 
 // The sponsor panels' engine: Qt WebEngine in a plugin, so the program starts without it and
 // loads it once the main screen is on view. Every panel page lives in one off-the-record profile
@@ -21,16 +37,21 @@ public:
     WebEnginePanels();
     ~WebEnginePanels() override;
 
-    void start(const QString& pageFolder) override;
+    void start(const QString& pageFolder, const QUrl& sponsorSite) override;
     ui::PanelView* createView(QWidget& panel, ui::PanelHost& host) override;
 
 private:
     QWebEngineProfile& profile();
     void viewGone();
 
-    QString pageFolder_;
+    void reportGivingUp();
+
+    QString pageFolder_; // canonical: the form the pages' addresses take
+    QUrl sponsorSite_;
+    UserActions* actions_ = nullptr;
     QWebEngineProfile* profile_ = nullptr;
     int views_ = 0;
+    bool reportedGivingUp_ = false;
 };
 
 } // namespace plektaro::webengine

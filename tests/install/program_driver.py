@@ -10,6 +10,7 @@ check per command, and the README's screenshots:
                                               the installed program started as a menu starts it
   program_driver.py as-root-with-sandbox PREFIX GRAB [SUPPRESSIONS]
                                               the same by root, the engine's sandbox left on
+                                              (plainly, and with --no-sandbox as an argument)
   program_driver.py screenshots PROGRAM FOLDER GRAB OUTDIR
                                               PROGRAM started in FOLDER, each screen to OUTDIR
 
@@ -410,6 +411,7 @@ CHORDS_LABEL = centre(4320, 2400, 2535, 495)
 SCALES_LABEL = centre(4320, 3000, 2535, 495)
 TUNER_LABEL = centre(4320, 3600, 2535, 495)
 QUIT_LABEL = centre(4320, 4200, 2535, 495)
+MAIN_PANELS_TOP = 4680  # ui/sponsor/sponsor_panels.h
 
 
 def wait_for_pages(app, window, what, both):
@@ -520,35 +522,55 @@ def program(prefix, grab, suppressions):
     drive(argv, folder, grab, suppressions)
 
 
+# How root starts the program with the engine's sandbox left on: plainly, and with --no-sandbox on
+# the command line, which the engine never sees (it reads its flags from
+# QTWEBENGINE_CHROMIUM_FLAGS, which the program sets).
+ROOT_STARTS = [
+    # extra arguments    what the program must name
+    ([],                 "QTWEBENGINE_DISABLE_SANDBOX"),
+    (["--no-sandbox"],   "command line"),
+]
+
+
 def as_root_with_sandbox(prefix, grab, suppressions):
     """Started by root as a menu starts it, without turning the engine's sandbox off: the
     engine would end the process, so the program leaves the panels empty, says why and how to
-    run them, and goes on."""
+    run them, and goes on until Quit, which ends it with status 0."""
     if os.geteuid() != 0:
         skip("not running as root")
     if not os.environ.get("DISPLAY") or shutil.which("xdotool") is None:
         skip("no display or no xdotool (the test command provides both)")
     argv, folder = expect_entry(prefix, prefix)
-    scratch = tempfile.mkdtemp(prefix="plektaro-drive-")
-    app = Program(argv, folder, grab, suppressions, scratch, sandbox_off_as_root=False)
-    try:
-        main = app.window("the main screen")
-        deadline = time.monotonic() + 30
-        while "sponsor panels stay empty" not in app.errors() and time.monotonic() < deadline:
-            check(app.process.poll() is None,
-                  f"the program ended ({app.process.returncode}):\n{app.errors()}")
-            time.sleep(0.2)
-        errors = app.errors()
-        check("sponsor panels stay empty" in errors and "QTWEBENGINE_DISABLE_SANDBOX" in errors,
-              f"the program does not say why its panels stay empty:\n{errors}")
-        time.sleep(2)
-        check(app.process.poll() is None, f"the program ended:\n{app.errors()}")
-        app.click(main, *QUIT_LABEL)
-        status = app.process.wait(timeout=30)
-        check(status == 0, f"the program ended with status {status}")
-    finally:
-        app.stop()
-        shutil.rmtree(scratch, ignore_errors=True)
+    for extra, named in ROOT_STARTS:
+        print(f"== started as root with {argv + extra}")
+        scratch = tempfile.mkdtemp(prefix="plektaro-drive-")
+        app = Program(argv + extra, folder, grab, suppressions, scratch,
+                      sandbox_off_as_root=False)
+        try:
+            main = app.window("the main screen")
+            deadline = time.monotonic() + 30
+            while ("sponsor panels stay empty" not in app.errors()
+                   and time.monotonic() < deadline):
+                check(app.process.poll() is None,
+                      f"the program ended ({app.process.returncode}):\n{app.errors()}")
+                time.sleep(0.2)
+            errors = app.errors()
+            reason = [line for line in errors.splitlines() if "sponsor panels stay empty" in line]
+            check(len(reason) == 1 and "QTWEBENGINE_DISABLE_SANDBOX" in reason[0]
+                  and named in reason[0],
+                  f"the program does not say in one line why its panels stay empty:\n{errors}")
+            time.sleep(2)
+            check(app.process.poll() is None, f"the program ended:\n{app.errors()}")
+            width, _, rows = app.grab(main)
+            panels = rows[px(MAIN_PANELS_TOP):]  # the title above them is green too
+            check(count_colour(panels, Program.PAGE_BUTTON, 0, width) == 0,
+                  "a sponsor page is shown although the engine could not start")
+            app.click(main, *QUIT_LABEL)
+            status = app.process.wait(timeout=30)
+            check(status == 0, f"the program ended with status {status}")
+        finally:
+            app.stop()
+            shutil.rmtree(scratch, ignore_errors=True)
 
 
 def main(argv):

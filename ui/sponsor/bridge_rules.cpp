@@ -5,22 +5,33 @@
 
 namespace plektaro::ui {
 
+namespace {
+int portOf(const QUrl& url) {
+    return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+}
+} // namespace
+
 bool isShippedPage(const QUrl& url, const QString& pageFolder) {
     if (!url.isValid() || url.scheme() != QLatin1String("file") || !url.host().isEmpty())
         return false;
     const QString folder = QFileInfo(pageFolder).canonicalFilePath();
-    const QFileInfo page(url.toLocalFile());
-    const QString path = page.canonicalFilePath(); // empty when the file does not exist
-    return !folder.isEmpty() && page.isFile() && path.startsWith(folder + QLatin1Char('/'));
+    const QFileInfo page(QFileInfo(url.toLocalFile()).canonicalFilePath());
+    return !folder.isEmpty() && page.isFile() && page.absolutePath() == folder;
 }
 
-bool mayNavigateTo(const QUrl& url, const QString& pageFolder) {
-    if (!url.isValid())
-        return false;
+bool isWebAddress(const QUrl& url) {
     const QString scheme = url.scheme();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return !url.host().isEmpty();
-    return isShippedPage(url, pageFolder);
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+
+bool isOnSponsorSite(const QUrl& url, const QUrl& site) {
+    return isWebAddress(url) && isWebAddress(site) && url.scheme() == site.scheme() &&
+           url.host() == site.host() && portOf(url) == portOf(site);
+}
+
+bool mayShow(const QUrl& url, const QString& pageFolder, const QUrl& site) {
+    return isOnSponsorSite(url, site) || isShippedPage(url, pageFolder);
 }
 
 } // namespace plektaro::ui

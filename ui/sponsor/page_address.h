@@ -19,7 +19,7 @@ static_assert(RightPanelPage.starts_with(FixedPageFolder));
 // The one mapping from a page address as the program names it to the URL a panel loads: an
 // address under the fixed folder (letters in any case, either slash) becomes the file of that
 // name in `pageFolder`; any other text is taken as a URL as it stands (whether a panel may go
-// there is for mayNavigateTo() to say).
+// there is for mayShow() to say).
 QUrl pageUrl(const QString& address, const QString& pageFolder);
 
 // The folder that holds the shipped pages: <folder of the executable>/../share/plektaro, so the

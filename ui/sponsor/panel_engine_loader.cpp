@@ -1,7 +1,9 @@
 #include "panel_engine_loader.h"
 
+#include "engine_sandbox.h"
 #include "page_address.h"
 #include "shared_gl_context.h"
+#include "sponsor_panels.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -10,28 +12,12 @@
 #include <QTimer>
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <thread>
 
 namespace plektaro::ui {
 
 namespace {
-
-// Started as root with its sandbox on, the engine ends the whole process at once (its reason
-// goes out at a log level the program silences). Why it would, or an empty string.
-QString sandboxRefusal() {
-    if (geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        return {};
-    const QStringList flags = QString::fromLocal8Bit(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"))
-                                  .split(QLatin1Char(' '), Qt::SkipEmptyParts) +
-                              QCoreApplication::arguments();
-    if (flags.contains(QStringLiteral("--no-sandbox")))
-        return {};
-    return QStringLiteral("the web engine does not run as root inside its sandbox; run Plektaro "
-                          "as an ordinary user, or set QTWEBENGINE_DISABLE_SANDBOX=1 to run the "
-                          "engine without its sandbox");
-}
 
 // One load of the engine, from the worker thread's dlopen to setPanelEngine(). It belongs to the
 // application, so a program that ends during the load waits for the worker first.
@@ -50,7 +36,7 @@ public:
 
     void begin() {
         setEngineEnvironment();
-        if (const QString refusal = sandboxRefusal(); !refusal.isEmpty())
+        if (const QString refusal = engineStartRefusal(sandboxFacts()); !refusal.isEmpty())
             return finish(nullptr, refusal);
         if (!shareOpenGLContextWithTheEngine())
             return finish(nullptr, QStringLiteral("no OpenGL context to share with the engine"));
@@ -77,7 +63,7 @@ private:
         if (!engine)
             return finish(nullptr, plugin.errorString());
         QTimer::singleShot(0, this, [this, engine] {
-            engine->start(pageFolder_);
+            engine->start(pageFolder_, QUrl(sponsorSiteAddress()));
             QTimer::singleShot(0, this, [this, engine] {
                 setPanelEngine(engine);
                 finish(engine, {});

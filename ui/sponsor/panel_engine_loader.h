@@ -20,11 +20,12 @@ void startPanelEngine(Form& firstScreen);
 
 using EngineLoaded = std::function<void(PanelEngine* engine, const QString& error)>;
 
-// The steps behind startPanelEngine(), now: sets the engine's environment, makes the shared GL
-// context, opens the plugin's library on a worker thread (where its libraries' start-up runs),
-// then, back on the UI thread and each in its own turn of the event loop, loads it as a Qt plugin,
-// starts it on `pageFolder` and hands it to setPanelEngine(). `loaded` gets the engine, or nullptr
-// and what went wrong.
+// The steps behind startPanelEngine(), now: sets the engine's environment, checks that the engine
+// can start there (engineStartRefusal()), makes the shared GL context, opens the plugin's library
+// on a worker thread (where its libraries' start-up runs), then, back on the UI thread and each in
+// its own turn of the event loop, loads it as a Qt plugin, starts it on `pageFolder` and the
+// sponsor's site (sponsorSiteAddress()) and hands it to setPanelEngine(). `loaded` gets the
+// engine, or nullptr and what went wrong.
 void loadPanelEngine(const QString& pluginPath, const QString& pageFolder, EngineLoaded loaded);
 
 // Chromium reads its flags only from QTWEBENGINE_CHROMIUM_FLAGS. Unless the user set that, the

@@ -1,5 +1,6 @@
 #include "web_panel.h"
 
+#include <QDesktopServices>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
@@ -117,6 +118,30 @@ void WebPanel::pageNoticeTwo() {
 
 void WebPanel::pageLoaded(bool ok) {
     emit pageFinished(ok);
+}
+
+namespace {
+OutsideOpener& outsideOpener() {
+    static OutsideOpener opener;
+    return opener;
+}
+} // namespace
+
+void WebPanel::pageOpensOutside(const QUrl& url) {
+    // From the event loop, like the notifications: the browser starts outside the engine's call.
+    QMetaObject::invokeMethod(
+        this,
+        [url] {
+            if (outsideOpener())
+                outsideOpener()(url);
+            else
+                QDesktopServices::openUrl(url);
+        },
+        Qt::QueuedConnection);
+}
+
+void setOutsideOpener(OutsideOpener opener) {
+    outsideOpener() = std::move(opener);
 }
 
 void setPanelEngine(PanelEngine* engine) {

@@ -8,16 +8,21 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
+
 namespace plektaro::ui {
 
-// What a page view reports to its panel: the three notifications its page raised, and each page
-// that finished loading.
+// What a page view reports to its panel: the three notifications its page raised, each page
+// that finished loading, and each address the user asked for that the panel does not show.
 class PanelHost {
 public:
     virtual void pageDataNotice(const QString& name, const QVariant& value) = 0;
     virtual void pageNoticeOne() = 0;
     virtual void pageNoticeTwo() = 0;
     virtual void pageLoaded(bool ok) = 0;
+    // The user clicked a link (or a button that opens a window) to `url`, a web address that
+    // the panel does not show: it goes to the user's own browser.
+    virtual void pageOpensOutside(const QUrl& url) = 0;
 
 protected:
     ~PanelHost() = default;
@@ -43,8 +48,9 @@ class PanelEngine {
 public:
     virtual ~PanelEngine() = default;
     // Called once, before any view: `pageFolder` holds the shipped pages, the only pages that
-    // may raise notifications, and the fixed page addresses are found there.
-    virtual void start(const QString& pageFolder) = 0;
+    // may raise notifications, and the fixed page addresses are found there. A panel shows
+    // those pages and pages of `sponsorSite` (same scheme, host and port), nothing else.
+    virtual void start(const QString& pageFolder, const QUrl& sponsorSite) = 0;
     virtual PanelView* createView(QWidget& panel, PanelHost& host) = 0;
 };
 
@@ -94,6 +100,7 @@ private:
     void pageNoticeOne() override;
     void pageNoticeTwo() override;
     void pageLoaded(bool ok) override;
+    void pageOpensOutside(const QUrl& url) override;
 
     QString member0_;
     QString member1_;
@@ -106,6 +113,11 @@ private:
 // every view it made.
 void setPanelEngine(PanelEngine* engine);
 PanelEngine* panelEngine();
+
+// Where the panels send the addresses they do not show: QDesktopServices::openUrl, which hands
+// them to the user's default browser. Tests put their own step here; an empty one restores it.
+using OutsideOpener = std::function<void(const QUrl& url)>;
+void setOutsideOpener(OutsideOpener opener);
 
 } // namespace plektaro::ui
 

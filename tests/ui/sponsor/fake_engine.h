@@ -42,13 +42,17 @@ public:
         PanelHost& host_;
     };
 
-    void start(const QString& folder) override { pageFolder = folder; }
+    void start(const QString& folder, const QUrl& site) override {
+        pageFolder = folder;
+        sponsorSite = site;
+    }
     PanelView* createView(QWidget& panel, PanelHost& host) override {
         log.append(QStringLiteral("create ") + panel.objectName());
         return new View(*this, panel, host);
     }
 
     QString pageFolder;
+    QUrl sponsorSite;
     QStringList log; // "create <panel>" and "show <address>", in the order asked
 };
 

@@ -45,6 +45,8 @@ void LoopbackServer::answer(QTcpSocket* socket) {
     const bool found = pages_.contains(path);
     const QByteArray body = found ? pages_.value(path) : QByteArray("not here");
     QByteArray reply = found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n";
+    if (redirects_.contains(path))
+        reply = "HTTP/1.1 302 Found\r\nLocation: " + redirects_.value(path).toUtf8() + "\r\n";
     reply += "Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n";
     reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
     socket->write(reply + body);

@@ -9,8 +9,9 @@ class QTcpSocket;
 
 namespace plektaro::ui {
 
-// A small HTTP server on 127.0.0.1 for the engine tests: serves the pages it is given by path
-// (anything else: 404) and keeps the path and query of every request, in order.
+// A small HTTP server on 127.0.0.1 for the engine tests: serves the pages it is given by path,
+// sends the redirects it is given (anything else: 404), and keeps the path and query of every
+// request, in order.
 class LoopbackServer : public QObject {
     Q_OBJECT
 public:
@@ -19,6 +20,8 @@ public:
     quint16 port() const { return server_.serverPort(); }
     QString url(const QString& pathAndQuery) const;
     void serve(const QString& path, const QByteArray& html) { pages_.insert(path, html); }
+    // Answers `path` with "302 Found" to `to`.
+    void redirect(const QString& path, const QString& to) { redirects_.insert(path, to); }
 
     const QStringList& requests() const { return requests_; }
     void forget() { requests_.clear(); }
@@ -30,6 +33,7 @@ private:
 
     QTcpServer server_;
     QHash<QString, QByteArray> pages_;
+    QHash<QString, QString> redirects_;
     QStringList requests_;
     QHash<QTcpSocket*, QByteArray> buffers_; // what each connection sent so far
 };

@@ -68,46 +68,77 @@ struct RulesFixture : ::testing::Test {
     }
 };
 
-TEST_F(RulesFixture, OnlyExistingFilesInsideThePageFolderAreShippedPages) {
+TEST_F(RulesFixture, PanelsShowTheFilesDirectlyInThePageFolderAndTheSponsorsSiteOnly) {
+    const QUrl site("http://127.0.0.1:8080/");
     struct Case {
         QString url;
         bool shipped;
-        bool navigable;
+        bool shown; // mayShow
+        bool web;   // isWebAddress
     };
     const QString p = QUrl::fromLocalFile(pages).toString();
     const std::array cases{
-        Case{p + "/index.htm",                                                 true,  true },
-        Case{p + "/index.htm?x=1#top",                                         true,  true },
-        Case{p + "/sub/deep.htm",                                              true,  true },
-        Case{QUrl::fromLocalFile(root.path() + "/alias/index.htm").toString(), true,  true },
-        Case{p + "/missing.htm",                                               false, false},
-        Case{p,                                                                false, false}, // the folder itself
-        Case{p + "/sub",                                                       false, false},
-        Case{p + "/escape.htm",                                                false, false}, // a link to a file outside
-        Case{p + "/../secret.htm",                                             false, false},
-        Case{QUrl::fromLocalFile(outside).toString(),                          false, false},
-        Case{"file://otherhost" + pages + "/index.htm",                        false, false},
-        Case{"file:///etc/passwd",                                             false, false},
-        Case{"http://127.0.0.1:8080/",                                         false, true },
-        Case{"https://example.com/path?q=1",                                   false, true },
-        Case{"HTTPS://EXAMPLE.COM/",                                           false, true },
-        Case{"http:///nohost",                                                 false, false},
-        Case{"javascript:plektaro.noticeOne()",                                false, false},
-        Case{"data:text/html,<p>hi</p>",                                       false, false},
-        Case{"about:blank",                                                    false, false},
-        Case{"ftp://127.0.0.1/",                                               false, false},
-        Case{"ws://127.0.0.1/",                                                false, false},
-        Case{"qrc:///plektaro/sponsor.js",                                     false, false},
-        Case{"view-source:https://example.com/",                               false, false},
-        Case{"chrome://settings",                                              false, false},
-        Case{"blob:http://127.0.0.1/1234",                                     false, false},
-        Case{"",                                                               false, false},
+        Case{p + "/index.htm",                                                 true,  true,  false},
+        Case{p + "/index.htm?x=1#top",                                         true,  true,  false},
+        Case{QUrl::fromLocalFile(root.path() + "/alias/index.htm").toString(), true,  true,  false},
+        Case{p + "/sub/deep.htm",                                              false, false, false}, // below the folder
+        Case{p + "/missing.htm",                                               false, false, false},
+        Case{p,                                                                false, false, false}, // the folder itself
+        Case{p + "/sub",                                                       false, false, false},
+        Case{p + "/escape.htm",                                                false, false, false}, // a link to a file outside
+        Case{p + "/../secret.htm",                                             false, false, false},
+        Case{QUrl::fromLocalFile(outside).toString(),                          false, false, false},
+        Case{"file://otherhost" + pages + "/index.htm",                        false, false, false},
+        Case{"file:///etc/passwd",                                             false, false, false},
+        Case{"http://127.0.0.1:8080/",                                         false, true,  true },
+        Case{"http://127.0.0.1:8080/shop/item?id=3#top",                       false, true,  true },
+        Case{"HTTP://127.0.0.1:8080/x",                                        false, true,  true },
+        Case{"http://127.0.0.1:8081/",                                         false, false, true }, // another port
+        Case{"http://127.0.0.1/",                                              false, false, true },
+        Case{"https://127.0.0.1:8080/",                                        false, false, true }, // another scheme
+        Case{"http://localhost:8080/",                                         false, false, true }, // another host
+        Case{"https://example.com/path?q=1",                                   false, false, true },
+        Case{"http:///nohost",                                                 false, false, false},
+        Case{"javascript:plektaro.noticeOne()",                                false, false, false},
+        Case{"data:text/html,<p>hi</p>",                                       false, false, false},
+        Case{"about:blank",                                                    false, false, false},
+        Case{"ftp://127.0.0.1:8080/",                                          false, false, false},
+        Case{"ws://127.0.0.1:8080/",                                           false, false, false},
+        Case{"qrc:///plektaro/sponsor.js",                                     false, false, false},
+        Case{"view-source:http://127.0.0.1:8080/",                             false, false, false},
+        Case{"chrome://settings",                                              false, false, false},
+        Case{"blob:http://127.0.0.1:8080/1234",                                false, false, false},
+        Case{"",                                                               false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.toStdString());
         const QUrl url(c.url);
         EXPECT_EQ(isShippedPage(url, pages), c.shipped);
-        EXPECT_EQ(mayNavigateTo(url, pages), c.navigable);
+        EXPECT_EQ(mayShow(url, pages, site), c.shown);
+        EXPECT_EQ(isWebAddress(url), c.web);
+    }
+}
+
+TEST(SponsorSite, APageIsOnTheSiteByItsSchemeHostAndPortWhereverDefaultPortsAreWrittenOrNot) {
+    struct Case {
+        const char* site;
+        const char* url;
+        bool on;
+    };
+    constexpr std::array cases{
+        Case{"https://shop.example.org/", "https://shop.example.org:443/a", true },
+        Case{"https://shop.example.org/", "https://SHOP.example.org/",      true },
+        Case{"http://shop.example.org/",  "http://shop.example.org:80/",    true },
+        Case{"http://shop.example.org/",  "https://shop.example.org/",      false},
+        Case{"https://shop.example.org/", "https://example.org/",           false}, // a parent domain
+        Case{"https://shop.example.org/", "https://a.shop.example.org/",    false}, // a subdomain
+        Case{"https://shop.example.org/", "https://shop.example.org.evil/", false},
+        Case{"https://shop.example.org/", "https://shop.example.org:444/",  false},
+        Case{"not a site",                "https://shop.example.org/",      false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.site) + " " + c.url);
+        EXPECT_EQ(isOnSponsorSite(QUrl(c.url), QUrl(c.site)), c.on);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "loopback_server.h"
 #include "tests/support/event_loop_wait.h"
+#include "tests/support/process_tree.h"
 
 #include "ui/sponsor/panel_engine_loader.h"
 #include "ui/sponsor/sponsor_panels.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <unistd.h>
 
 #include <array>
@@ -88,35 +91,129 @@ var opened = window.open(decodeURIComponent(location.search.substring(4)));
 fetch('/after?opened=' + (opened ? 'yes' : 'no'));
 </script></body></html>)";
 
-// The engine, loaded once per test process as the program loads it, on a page folder of its own:
-// the shipped pages and one more page that holds a frame from elsewhere.
+// A page that the meta refresh in its head sends to TO; it reports that it is still there.
+const QByteArray Refreshes = R"html(<!DOCTYPE html><html><head>
+<meta http-equiv="refresh" content="0; url=TO"></head><body><script>
+setTimeout(function () { fetch('/after'); }, 700);
+</script></body></html>)html";
+
+// A page whose script clicks its own link to TO, as no user did; it reports that it is still
+// there.
+const QByteArray ClicksItsLink =
+    R"html(<!DOCTYPE html><html><body><a id="out" href="TO">out</a><script>
+document.getElementById('out').click();
+setTimeout(function () { fetch('/after'); }, 700);
+</script></body></html>)html";
+
+// What a user can click on a page of the sponsor's site (a 361 x 123 panel): a link within the
+// site, three ways elsewhere, and a button whose script follows a link elsewhere long after the
+// click; one band of 24 pixels each.
+const QByteArray Clickable = R"html(<!DOCTYPE html><html><head><style>
+body { margin: 0; } a, button { display: block; box-sizing: border-box; width: 361px;
+height: 24px; margin: 0; border: 0; padding: 0; }</style></head><body>
+<a href="/plain">within the site</a>
+<a href="TO?link">a link elsewhere</a>
+<a href="TO?blank" target="_blank">a link elsewhere, in a new window</a>
+<button onclick="window.open('TO?open')">a window elsewhere</button>
+<button id="later">a link elsewhere, four seconds after the click</button>
+<a id="late" href="TO?late" style="display: none">late</a>
+<script>
+document.getElementById('later').addEventListener('click', function () {
+    fetch('/late-click');
+    setTimeout(function () {
+        document.getElementById('late').click();
+        setTimeout(function () { fetch('/after'); }, 700);
+    }, 4000);
+});
+</script>
+</body></html>)html";
+
+// A page of the sponsor's site that reaches for a local file and the program's own script, then
+// reports what it got.
+const QByteArray ReachesForLocalThings = R"html(<!DOCTYPE html><html><head>
+<script src="qrc:///plektaro/sponsor.js"></script></head><body><script>
+var image = new Image();
+function report(outcome) {
+    fetch('/reached?image=' + outcome + '&interface=' + typeof window.plektaro);
+}
+image.onload = function () { report('loaded'); };
+image.onerror = function () { report('refused'); };
+image.src = 'FILE';
+</script></body></html>)html";
+
+QByteArray with(QByteArray page, const char* placeholder, const QString& value) {
+    return page.replace(placeholder, value.toUtf8());
+}
+
+// Addresses as one readable text, for comparing and for failure messages.
+std::string listed(const QList<QUrl>& urls) {
+    QStringList texts;
+    for (const QUrl& url : urls)
+        texts.append(url.toString());
+    return texts.join(' ').toStdString();
+}
+std::string listed(const QStringList& texts) {
+    return texts.join(' ').toStdString();
+}
+
+// The engine, loaded once per test process as the program loads it. Its page folder is reached
+// the way a packaged install may reach it, through a symbolic link, and both the link's path
+// and the folder's hold spaces and letters outside ASCII: every notification test also shows
+// that pages found so still reach the program. It holds the shipped pages and one more page that
+// holds a frame from elsewhere. Two loopback servers stand for the sponsor's site and for
+// another site.
 struct Engine {
-    LoopbackServer server;
-    QTemporaryDir pages;
+    LoopbackServer site;
+    LoopbackServer foreign;
+    QTemporaryDir root;
+    QString pages;  // the folder as the program names it: through the link
+    QString actual; // the folder itself, canonical
     PanelEngine* engine = nullptr;
     QString error;
 
     Engine() {
-        server.serve("/", "<!DOCTYPE html><p>The sponsor's site</p>");
-        server.serve("/plain", "<!DOCTYPE html><p>A plain page</p>");
-        server.serve("/intruder", Intruder);
-        server.serve("/leaving", Leaving);
-        server.serve("/go", GoesElsewhere);
-        server.serve("/open", OpensAWindow);
+        foreign.serve("/page", "<!DOCTYPE html><p>Another site</p>");
+        const QString elsewhere = foreign.url("/page");
+        site.serve("/", "<!DOCTYPE html><p>The sponsor's site</p>");
+        site.serve("/plain", "<!DOCTYPE html><p>A plain page</p>");
+        site.serve("/intruder", Intruder);
+        site.serve("/leaving", Leaving);
+        site.serve("/go", GoesElsewhere);
+        site.serve("/open", OpensAWindow);
+        site.serve("/refresh", with(Refreshes, "TO", elsewhere));
+        site.serve("/clicks", with(ClicksItsLink, "TO", elsewhere));
+        site.serve("/clickable", with(Clickable, "TO", elsewhere));
+        site.redirect("/redirect", elsewhere);
+
+        const QDir top(root.path());
+        top.mkpath(QStringLiteral("Plektaro prefix \u00fc\u266a/share/plektaro"));
+        top.mkpath(QStringLiteral("linked prefix \u00e9/share"));
+        actual =
+            QFileInfo(top.filePath(QStringLiteral("Plektaro prefix \u00fc\u266a/share/plektaro")))
+                .canonicalFilePath();
+        pages = top.filePath(QStringLiteral("linked prefix \u00e9/share/plektaro"));
+        QFile::link(actual, pages);
         for (const char* page : {"index.htm", "test002.htm"})
-            QFile::copy(QStringLiteral(PLEKTARO_TEST_PAGES "/") + page, pages.filePath(page));
-        QFile framed(pages.filePath("framed.htm"));
+            QFile::copy(QStringLiteral(PLEKTARO_TEST_PAGES "/") + page, actual + '/' + page);
+        QFile framed(actual + "/framed.htm");
         framed.open(QIODevice::WriteOnly);
-        framed.write("<!DOCTYPE html><body><iframe src=\"" +
-                     server.url("/intruder?frame").toUtf8() + "\"></iframe></body>");
+        framed.write("<!DOCTYPE html><body><iframe src=\"" + site.url("/intruder?frame").toUtf8() +
+                     "\"></iframe></body>");
         framed.close();
-        QFile outside(QDir(pages.path()).filePath("../plektaro-elsewhere.htm"));
+        QFile outside(elsewhereFile());
         outside.open(QIODevice::WriteOnly);
         outside.write(Intruder);
         outside.close();
+        QImage dot(4, 4, QImage::Format_RGB32);
+        dot.fill(Qt::green);
+        dot.save(actual + "/dot.png");
+        site.serve("/local", with(ReachesForLocalThings, "FILE",
+                                  QUrl::fromLocalFile(actual + "/dot.png").toString()));
 
+        // The panels are told the sponsor's site as the engine starts.
+        setSponsorSiteAddress(site.url("/"));
         bool done = false;
-        loadPanelEngine(QStringLiteral(PLEKTARO_TEST_PLUGIN), pages.path(),
+        loadPanelEngine(QStringLiteral(PLEKTARO_TEST_PLUGIN), pages,
                         [this, &done](PanelEngine* loaded, const QString& why) {
                             engine = loaded;
                             error = why;
@@ -126,10 +223,11 @@ struct Engine {
             error = QStringLiteral("the engine did not load within a minute");
     }
 
-    QString elsewhereFile() const {
-        return QDir::cleanPath(pages.filePath("../plektaro-elsewhere.htm"));
+    QString elsewhereFile() const { return QDir::cleanPath(actual + "/../plektaro-elsewhere.htm"); }
+    // A shipped page's address as a panel shows it: in the folder's canonical form.
+    QUrl shipped(const char* page) const {
+        return QUrl::fromLocalFile(actual + '/' + QLatin1String(page));
     }
-    QUrl shipped(const char* page) const { return QUrl::fromLocalFile(pages.filePath(page)); }
 };
 
 Engine& engine() {
@@ -139,7 +237,7 @@ Engine& engine() {
 
 // Everything a panel reported.
 struct Reports {
-    int loads = 0, dataNotices = 0, noticeOnes = 0, noticeTwos = 0;
+    int loads = 0, finishes = 0, dataNotices = 0, noticeOnes = 0, noticeTwos = 0;
     int notices() const { return dataNotices + noticeOnes + noticeTwos; }
 };
 
@@ -160,6 +258,7 @@ struct EnginePanels : ::testing::Test {
     Engine* env = nullptr;
     std::vector<std::unique_ptr<Form>> forms;
     std::map<const WebPanel*, Reports> reports;
+    QList<QUrl> openedOutside; // what went to the user's browser
 
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -169,9 +268,13 @@ struct EnginePanels : ::testing::Test {
                             "(scripts/test.sh sets it)";
         env = &engine();
         ASSERT_NE(env->engine, nullptr) << env->error.toStdString();
-        setSponsorSiteAddress(env->server.url("/"));
+        setSponsorSiteAddress(env->site.url("/"));
+        setOutsideOpener([this](const QUrl& url) { openedOutside.append(url); });
     }
-    void TearDown() override { forms.clear(); }
+    void TearDown() override {
+        forms.clear();
+        setOutsideOpener(nullptr);
+    }
 
     // A screen's window holding its two panels, sized and shown, with both first pages loaded.
     Form& open(ScreenId id) {
@@ -182,7 +285,10 @@ struct EnginePanels : ::testing::Test {
         createSponsorPanels(form, id);
         for (WebPanel* p : {&left(form), &right(form)}) {
             Reports& r = reports[p];
-            QObject::connect(p, &WebPanel::pageFinished, [&r](bool ok) { r.loads += ok; });
+            QObject::connect(p, &WebPanel::pageFinished, [&r](bool ok) {
+                r.loads += ok;
+                ++r.finishes;
+            });
             QObject::connect(p, &WebPanel::dataNotice, [&r] { ++r.dataNotices; });
             QObject::connect(p, &WebPanel::noticeOne, [&r] { ++r.noticeOnes; });
             QObject::connect(p, &WebPanel::noticeTwo, [&r] { ++r.noticeTwos; });
@@ -270,7 +376,7 @@ TEST_F(EnginePanels, EachNotificationOfTheChordChartsRightPageOpensTheSponsorSit
     };
     Form& form = open(ScreenId::Form1);
     WebPanel& panel = right(form);
-    const QUrl site(env->server.url("/"));
+    const QUrl site(env->site.url("/"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         ASSERT_TRUE(go(panel, toQString(RightPanelPage), env->shipped("test002.htm")));
@@ -282,7 +388,7 @@ TEST_F(EnginePanels, EachNotificationOfTheChordChartsRightPageOpensTheSponsorSit
         EXPECT_EQ(panel.member1(), site.toString());
         EXPECT_EQ(!panel.member0().isEmpty(), c.count == &Reports::noticeOnes);
     }
-    EXPECT_FALSE(env->server.seen("/").isEmpty()) << "the site was asked for its page";
+    EXPECT_FALSE(env->site.seen("/").isEmpty()) << "the site was asked for its page";
 }
 
 TEST_F(EnginePanels, AnotherTipOnTheMainScreensRightPageReloadsIt) {
@@ -298,28 +404,29 @@ TEST_F(EnginePanels, AnotherTipOnTheMainScreensRightPageReloadsIt) {
 TEST_F(EnginePanels, PagesOutsideTheShippedSetReachNoHandler) {
     Form& form = open(ScreenId::Form1);
     WebPanel& panel = right(form);
-    LoopbackServer& server = env->server;
+    LoopbackServer& site = env->site;
 
     // A web page in the panel: no channel, and the interface does nothing.
-    server.forget();
-    ASSERT_TRUE(go(panel, server.url("/intruder?top"), QUrl(server.url("/intruder?top"))));
-    ASSERT_TRUE(waitFor([&] { return !server.seen("/done?").isEmpty(); }, 20000));
-    EXPECT_EQ(server.seen("/done?"), "/done?transport=no&parent=none&from=top");
+    site.forget();
+    ASSERT_TRUE(go(panel, site.url("/intruder?top"), QUrl(site.url("/intruder?top"))));
+    ASSERT_TRUE(waitFor([&] { return !site.seen("/done?").isEmpty(); }, 20000));
+    EXPECT_EQ(site.seen("/done?"), "/done?transport=no&parent=none&from=top");
 
     // A frame from elsewhere inside a shipped page: a shipped page reaches nothing outside the
     // page folder, so the frame is never even asked for (and would find no channel, nor a way
     // to its parent's, as above).
-    server.forget();
-    ASSERT_TRUE(go(panel, env->shipped("framed.htm").toString(), env->shipped("framed.htm")));
+    site.forget();
+    ASSERT_TRUE(go(panel, env->shipped("framed.htm").toString(QUrl::FullyEncoded),
+                   env->shipped("framed.htm")));
     settle(300);
-    EXPECT_EQ(server.seen("/intruder"), QString());
+    EXPECT_EQ(site.seen("/intruder"), QString());
 
     // A web page that keeps trying while the panel goes back to a shipped page.
-    ASSERT_TRUE(go(panel, server.url("/leaving"), QUrl(server.url("/leaving"))));
-    ASSERT_TRUE(waitFor([&] { return !server.seen("/leaving-up").isEmpty(); }, 20000));
+    ASSERT_TRUE(go(panel, site.url("/leaving"), QUrl(site.url("/leaving"))));
+    ASSERT_TRUE(waitFor([&] { return !site.seen("/leaving-up").isEmpty(); }, 20000));
     ASSERT_TRUE(go(panel, toQString(RightPanelPage), env->shipped("test002.htm")));
     settle(500); // whatever the old page sent has arrived by now
-    EXPECT_EQ(server.seen("/left?used="), "/left?used=no");
+    EXPECT_EQ(site.seen("/left?used="), "/left?used=no");
 
     // A local page outside the page folder is not even shown.
     const QUrl elsewhere = QUrl::fromLocalFile(env->elsewhereFile());
@@ -330,70 +437,231 @@ TEST_F(EnginePanels, PagesOutsideTheShippedSetReachNoHandler) {
     EXPECT_EQ(noticesEverywhere(), 0);
 }
 
-TEST_F(EnginePanels, PanelsGoOnlyToShippedPagesAndWebAddresses) {
-    enum class Who { Program, Page, NewWindow };
+TEST_F(EnginePanels, PanelsShowOnlyTheShippedPagesAndTheSponsorsSite) {
+    // Who asks: the program (setting member 1); a page of the sponsor's site by a script that
+    // moves it, by a refresh, by clicking its own link, or by opening a window, all without a
+    // user; or the site's server, redirecting.
+    enum class Who { Program, Script, Page, NewWindow };
     struct Case {
         Who who;
-        QString target;
-        bool loads;
+        QString target; // for Page: the page of the site that makes the attempt
+        bool shown;
     };
-    LoopbackServer& server = env->server;
-    const QString plain = server.url("/plain");
+    LoopbackServer& site = env->site;
+    LoopbackServer& foreign = env->foreign;
+    const QString plain = site.url("/plain");
+    const QString elsewhere = foreign.url("/page");
+    const QString ftp = "ftp://127.0.0.1:" + QString::number(site.port()) + "/";
     const std::array cases{
-        Case{Who::Program,   plain,                                                     true },
-        Case{Who::Program,   toQString(RightPanelPage),                                 true },
-        Case{Who::Program,   "file:///etc/passwd",                                      false},
-        Case{Who::Program,   "javascript:document.title='x'",                           false},
-        Case{Who::Program,   "data:text/html,<p>data</p>",                              false},
-        Case{Who::Program,   "about:blank",                                             false},
-        Case{Who::Program,   "qrc:///plektaro/sponsor.js",                              false},
-        Case{Who::Program,   "view-source:" + plain,                                    false},
-        Case{Who::Program,   "ftp://127.0.0.1:" + QString::number(server.port()) + "/", false},
-        Case{Who::Page,      plain,                                                     true },
-        Case{Who::Page,      "file:///etc/passwd",                                      false},
-        Case{Who::Page,      env->shipped("test002.htm").toString(),                    false},
-        Case{Who::Page,      "data:text/html,<p>data</p>",                              false},
+        Case{Who::Program,   plain,                                  true },
+        Case{Who::Program,   toQString(RightPanelPage),              true },
+        Case{Who::Program,   elsewhere,                              false},
+        Case{Who::Program,   site.url("/redirect"),                  false},
+        Case{Who::Program,   "file:///etc/passwd",                   false},
+        Case{Who::Program,   "javascript:document.title='x'",        false},
+        Case{Who::Program,   "data:text/html,<p>data</p>",           false},
+        Case{Who::Program,   "about:blank",                          false},
+        Case{Who::Program,   "qrc:///plektaro/sponsor.js",           false},
+        Case{Who::Program,   "view-source:" + plain,                 false},
+        Case{Who::Program,   ftp,                                    false},
+        Case{Who::Script,    plain,                                  true },
+        Case{Who::Script,    elsewhere,                              false},
+        Case{Who::Script,    site.url("/redirect"),                  false},
+        Case{Who::Script,    "file:///etc/passwd",                   false},
+        Case{Who::Script,    env->shipped("test002.htm").toString(), false},
+        Case{Who::Script,    "data:text/html,<p>data</p>",           false},
  // An empty page that Chromium opens without asking: the page blanking itself.
-        Case{Who::Page,      "about:blank",                                             true },
-        Case{Who::Page,      "ftp://127.0.0.1:" + QString::number(server.port()) + "/", false},
-        Case{Who::NewWindow, server.url("/opened"),                                     false},
+        Case{Who::Script,    "about:blank",                          true },
+        Case{Who::Script,    ftp,                                    false},
+        Case{Who::Page,      site.url("/refresh"),                   false},
+        Case{Who::Page,      site.url("/clicks"),                    false},
+        Case{Who::NewWindow, elsewhere,                              false},
     };
     Form& form = open(ScreenId::Startup);
     WebPanel& panel = left(form);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.target.toStdString() +
-                     (c.who == Who::Program ? " by the program" : " by the page"));
+        constexpr std::array<const char*, 4> how{"the program", "a script", "the page", "a window"};
+        SCOPED_TRACE(c.target.toStdString() + " asked for by " + how[size_t(c.who)]);
         const int windows = int(QApplication::topLevelWidgets().size());
-        QString from; // the page that makes the attempt, if any
-        if (c.who == Who::Page)
-            from = server.url("/go?to=" + QString::fromLatin1(QUrl::toPercentEncoding(c.target)));
-        if (c.who == Who::NewWindow)
-            from = server.url("/open?to=" + QString::fromLatin1(QUrl::toPercentEncoding(c.target)));
-        const QUrl expected =
-            c.target == toQString(RightPanelPage) ? env->shipped("test002.htm") : QUrl(c.target);
-        if (from.isEmpty()) {
-            ASSERT_TRUE(go(panel, toQString(LeftPanelPage), env->shipped("index.htm")));
-            if (c.loads) {
-                EXPECT_TRUE(go(panel, c.target, expected));
-            } else {
-                panel.setMember1(c.target);
-                settle(300);
-                EXPECT_EQ(panel.pageUrl(), env->shipped("index.htm"));
-            }
+        ASSERT_TRUE(go(panel, toQString(LeftPanelPage), env->shipped("index.htm")));
+        site.forget();
+        foreign.forget();
+        openedOutside.clear();
+        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(c.target));
+        const QUrl expected = c.target == toQString(RightPanelPage)
+                                  ? env->shipped("test002.htm")
+                                  : QUrl(c.who == Who::Page ? elsewhere : c.target);
+        const int finishes = reports[&panel].finishes;
+        switch (c.who) {
+        case Who::Program:
+            panel.setMember1(c.target);
+            break;
+        case Who::Script:
+            panel.setMember1(site.url("/go?to=" + encoded));
+            break;
+        case Who::Page:
+            panel.setMember1(c.target);
+            break;
+        case Who::NewWindow:
+            panel.setMember1(site.url("/open?to=" + encoded));
+            break;
+        }
+        // Before anything counts as refused, the attempt was made and came to its end: the page
+        // that made it says it is still there, or the panel's load of the redirected address
+        // ended. An address the program itself may not show is refused before the engine is
+        // asked: nothing starts that could end.
+        if (c.who != Who::Program) {
+            ASSERT_TRUE(waitFor(
+                [&] { return panel.pageUrl() == expected || !site.seen("/after").isEmpty(); },
+                20000));
+        } else if (c.shown) {
+            ASSERT_TRUE(waitFor([&] { return panel.pageUrl() == expected; }, 20000));
+        } else if (c.target == site.url("/redirect")) {
+            ASSERT_TRUE(waitFor([&] { return reports[&panel].finishes > finishes; }, 20000));
+        } else {
+            settle(300);
+        }
+        EXPECT_EQ(panel.pageUrl() == expected, c.shown) << panel.pageUrl().toString().toStdString();
+        EXPECT_EQ(int(QApplication::topLevelWidgets().size()), windows) << "no new window";
+        EXPECT_EQ(listed(foreign.requests()), "") << "the other site is never asked";
+        EXPECT_EQ(listed(openedOutside), "") << "nothing goes to the user's browser";
+    }
+    EXPECT_EQ(site.seen("/after?opened=").toStdString(), "/after?opened=no");
+}
+
+TEST_F(EnginePanels, WhatTheUserClicksToAnotherSiteOpensInTheUsersBrowserAndThePanelStays) {
+    struct Case {
+        const char* what;
+        QPoint at;           // on the page Clickable
+        const char* outside; // the query of the address that goes out; none: the panel goes
+    };
+    const std::array cases{
+        Case{"a link within the site",             {100, 12}, nullptr},
+        Case{"a link elsewhere",                   {100, 36}, "link" },
+        Case{"a link elsewhere, in a new window",  {100, 60}, "blank"},
+        Case{"a button that opens a window there", {100, 84}, "open" },
+    };
+    Form& form = open(ScreenId::Startup);
+    WebPanel& panel = left(form);
+    const QUrl clickable(env->site.url("/clickable"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(go(panel, clickable.toString(), clickable));
+        openedOutside.clear();
+        env->foreign.forget();
+        if (!c.outside) {
+            const QUrl plain(env->site.url("/plain"));
+            ASSERT_TRUE(clickUntil(panel, c.at, [&] { return panel.pageUrl() == plain; }));
+            EXPECT_EQ(listed(openedOutside), "");
             continue;
         }
-        ASSERT_TRUE(go(panel, toQString(LeftPanelPage), env->shipped("index.htm")));
-        server.forget();
-        panel.setMember1(from);
-        const auto settled = [&] {
-            return !server.seen("/after").isEmpty() || panel.pageUrl() == expected;
-        };
-        ASSERT_TRUE(waitFor(settled, 20000));
-        EXPECT_EQ(panel.pageUrl() == expected, c.loads) << panel.pageUrl().toString().toStdString();
-        EXPECT_EQ(int(QApplication::topLevelWidgets().size()), windows) << "no new window";
+        const QUrl out(env->foreign.url("/page?") + c.outside);
+        ASSERT_TRUE(clickUntil(panel, c.at, [&] { return !openedOutside.isEmpty(); }));
+        for (const QUrl& opened : openedOutside) // a slow first click may have had a second
+            EXPECT_EQ(opened, out);
+        EXPECT_EQ(panel.pageUrl(), clickable) << "the panel stays";
+        EXPECT_EQ(listed(env->foreign.requests()), "") << "the panel never asks the other site";
     }
-    EXPECT_EQ(server.seen("/after?opened="), "/after?opened=no");
-    EXPECT_EQ(server.seen("/opened"), QString()) << "the window's page was never asked for";
+
+    // A click counts for a moment only: a link that a script follows seconds later goes nowhere.
+    ASSERT_TRUE(go(panel, clickable.toString(), clickable));
+    openedOutside.clear();
+    env->site.forget();
+    ASSERT_TRUE(
+        clickUntil(panel, {100, 108}, [&] { return !env->site.seen("/late-click").isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !env->site.seen("/after").isEmpty(); }, 20000));
+    EXPECT_EQ(listed(openedOutside), "");
+    EXPECT_EQ(panel.pageUrl(), clickable);
+
+    EXPECT_EQ(int(QApplication::topLevelWidgets().size()), 1) << "no new window";
+}
+
+TEST_F(EnginePanels, APageOfTheSponsorsSiteLoadsNoLocalFileAndNoScriptOfTheProgram) {
+    Form& form = open(ScreenId::Startup);
+    LoopbackServer& site = env->site;
+    site.forget();
+    ASSERT_TRUE(go(left(form), site.url("/local"), QUrl(site.url("/local"))));
+    ASSERT_TRUE(waitFor([&] { return !site.seen("/reached?").isEmpty(); }, 20000));
+    EXPECT_EQ(site.seen("/reached?").toStdString(), "/reached?image=refused&interface=undefined");
+}
+
+// The renderer processes below this one. The engine forks them from its zygote process (the
+// one without --no-zygote-sandbox, which is for helpers), and they keep its command line.
+QByteArray commandLine(qint64 pid) {
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+qint64 parentOf(qint64 pid) {
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = file.readAll();
+    return line.mid(line.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+}
+QList<pid_t> renderers() {
+    QList<pid_t> found;
+    for (qint64 pid : test::processTree(getpid())) {
+        const QByteArray parent = commandLine(parentOf(pid));
+        if (parent.contains("--type=zygote") && !parent.contains("--no-zygote-sandbox"))
+            found.append(pid_t(pid));
+    }
+    return found;
+}
+
+// Collects what goes to standard error through Qt while it lives.
+struct WarningsSeen {
+    static inline QStringList lines;
+    QtMessageHandler previous;
+    WarningsSeen() {
+        lines.clear();
+        previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { lines.append(text); });
+    }
+    ~WarningsSeen() { qInstallMessageHandler(previous); }
+};
+
+TEST_F(EnginePanels, AKilledRendererBringsThePanelsBackAndASecondEndSoonAfterLeavesThemEmpty) {
+    Form& form = open(ScreenId::Startup);
+    const std::array<WebPanel*, 2> panels{&left(form), &right(form)};
+    const std::array<QUrl, 2> pages{env->shipped("index.htm"), env->shipped("test002.htm")};
+    WarningsSeen warnings;
+
+    QList<pid_t> killed = renderers();
+    ASSERT_FALSE(killed.isEmpty());
+    const std::array<int, 2> loads{reports[panels[0]].loads, reports[panels[1]].loads};
+    for (pid_t pid : killed)
+        kill(pid, SIGKILL);
+    for (int i : {0, 1}) {
+        EXPECT_TRUE(waitFor([&] { return reports[panels[i]].loads > loads[i]; }, 30000));
+        EXPECT_EQ(panels[i]->pageUrl(), pages[i]);
+        EXPECT_TRUE(panels[i]->view()->widget().isVisible());
+    }
+    EXPECT_EQ(listed(warnings.lines), "");
+    // The pages work again: a notification reaches the program.
+    ASSERT_TRUE(
+        clickUntil(*panels[1], AnotherTip, [&] { return reports[panels[1]].noticeTwos > 0; }));
+
+    killed = renderers();
+    ASSERT_FALSE(killed.isEmpty());
+    const std::array<int, 2> loadsBeforeTheSecondEnd{reports[panels[0]].loads,
+                                                     reports[panels[1]].loads};
+    for (pid_t pid : killed)
+        kill(pid, SIGKILL);
+    // The panel gives up in the same turn as it learns of the end: once it is hidden and has
+    // said why, a page shown again would already be on its way.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return !warnings.lines.isEmpty() && !panels[0]->view()->widget().isVisible() &&
+                   !panels[1]->view()->widget().isVisible();
+        },
+        30000));
+    settle(1000);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(reports[panels[i]].loads, loadsBeforeTheSecondEnd[i]) << "not shown again";
+        EXPECT_FALSE(panels[i]->view()->widget().isVisible());
+    }
+    ASSERT_EQ(warnings.lines.size(), 1) << listed(warnings.lines);
+    EXPECT_TRUE(warnings.lines[0].startsWith("Plektaro: sponsor panels stay empty: "));
 }
 
 } // namespace
