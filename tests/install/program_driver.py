@@ -13,7 +13,8 @@ check per command, and the README's screenshots:
   program_driver.py screenshots PROGRAM FOLDER GRAB OUTDIR
                                               PROGRAM started in FOLDER, each screen to OUTDIR
 
-Exit status 0 passes, 77 skips (a tool or the display is missing), anything else fails.
+Exit status 0 passes, 77 skips (a tool or the display is missing, when run by hand; under the
+test command, which exports PLEKTARO_REQUIRE_SERVICES=1, that fails instead), anything else fails.
 """
 
 import os
@@ -40,6 +41,14 @@ def check(condition, message):
 def skip(message):
     print(f"skipped: {message}")
     sys.exit(SKIP)
+
+
+def skip_without_service(message):
+    """A tool or the display the test command provides is missing: a skip when run by hand, a
+    failure under the test command."""
+    if os.environ.get("PLEKTARO_REQUIRE_SERVICES") == "1":
+        raise Failure(f"the test command provides this, yet {message}")
+    skip(message)
 
 
 # --- the desktop entry ------------------------------------------------------------------------
@@ -303,7 +312,7 @@ def prefixes(build, scratch):
 def metadata(prefix):
     for tool in ("desktop-file-validate", "appstreamcli"):
         if shutil.which(tool) is None:
-            skip(f"{tool} is not installed (scripts/test.sh installs it)")
+            skip_without_service(f"{tool} is not installed (scripts/test.sh installs it)")
     entry, _ = desktop_entry(prefix)
     info = os.path.join(prefix, "share", "metainfo", APP_ID + ".metainfo.xml")
     for command in (["desktop-file-validate", entry],
@@ -497,9 +506,9 @@ def drive(argv, folder, grab, suppressions, shots=None):
     """Starts the program in `folder`, walks every screen, and checks that it ended well and
     complained of no missing sound or engine."""
     if not os.environ.get("DISPLAY"):
-        skip("no display (the test command runs the suite under Xvfb)")
+        skip_without_service("no display (the test command runs the suite under Xvfb)")
     if shutil.which("xdotool") is None:
-        skip("xdotool is not installed (scripts/test.sh installs it)")
+        skip_without_service("xdotool is not installed (scripts/test.sh installs it)")
     scratch = tempfile.mkdtemp(prefix="plektaro-drive-")
     app = Program(argv, folder, grab, suppressions, scratch)
     try:
@@ -527,7 +536,7 @@ def as_root_with_sandbox(prefix, grab, suppressions):
     if os.geteuid() != 0:
         skip("not running as root")
     if not os.environ.get("DISPLAY") or shutil.which("xdotool") is None:
-        skip("no display or no xdotool (the test command provides both)")
+        skip_without_service("no display or no xdotool (the test command provides both)")
     argv, folder = expect_entry(prefix, prefix)
     scratch = tempfile.mkdtemp(prefix="plektaro-drive-")
     app = Program(argv, folder, grab, suppressions, scratch, sandbox_off_as_root=False)

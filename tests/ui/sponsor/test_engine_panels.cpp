@@ -1,5 +1,6 @@
 #include "loopback_server.h"
 #include "tests/support/event_loop_wait.h"
+#include "tests/support/services.h"
 
 #include "ui/sponsor/panel_engine_loader.h"
 #include "ui/sponsor/sponsor_panels.h"
@@ -162,11 +163,13 @@ struct EnginePanels : ::testing::Test {
     std::map<const WebPanel*, Reports> reports;
 
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs an X display for the web engine (scripts/test.sh starts Xvfb)";
-        if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-            GTEST_SKIP() << "as root the engine starts only with QTWEBENGINE_DISABLE_SANDBOX=1 "
-                            "(scripts/test.sh sets it)";
+        PLEKTARO_NEED_SERVICE(
+            !qEnvironmentVariableIsEmpty("DISPLAY"),
+            "needs an X display for the web engine (scripts/test.sh starts Xvfb)");
+        PLEKTARO_NEED_SERVICE(geteuid() != 0 ||
+                                  !qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"),
+                              "as root the engine starts only with QTWEBENGINE_DISABLE_SANDBOX=1 "
+                              "(scripts/test.sh sets it)");
         env = &engine();
         ASSERT_NE(env->engine, nullptr) << env->error.toStdString();
         setSponsorSiteAddress(env->server.url("/"));
