@@ -325,9 +325,13 @@ TEST_F(EnginePanels, PagesOutsideTheShippedSetReachNoHandler) {
     EXPECT_EQ(server.seen("/left?used="), "/left?used=no");
 
     // A local page outside the page folder is not even shown.
+    // The engine ends a refused load with a failed finish: wait for that before judging.
     const QUrl elsewhere = QUrl::fromLocalFile(env->elsewhereFile());
+    QObject scope;
+    int failedLoads = 0;
+    QObject::connect(&panel, &WebPanel::pageFinished, &scope, [&](bool ok) { failedLoads += !ok; });
     panel.setMember1(elsewhere.toString());
-    settle(500);
+    ASSERT_TRUE(waitFor([&] { return failedLoads > 0; }, 20000)) << "the load is refused";
     EXPECT_NE(panel.pageUrl(), elsewhere);
 
     EXPECT_EQ(noticesEverywhere(), 0);
