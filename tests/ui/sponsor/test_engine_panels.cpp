@@ -324,15 +324,20 @@ TEST_F(EnginePanels, PagesOutsideTheShippedSetReachNoHandler) {
     settle(500); // whatever the old page sent has arrived by now
     EXPECT_EQ(server.seen("/left?used="), "/left?used=no");
 
-    // A local page outside the page folder is not even shown.
-    // The engine ends a refused load with a failed finish: wait for that before judging.
+    // A local page outside the page folder is not even shown. It holds the intruder, which would
+    // report to the server once it ran; the panel then goes on to a shipped page, and only once
+    // that has loaded (the engine has dealt with both requests) is the absence judged.
     const QUrl elsewhere = QUrl::fromLocalFile(env->elsewhereFile());
     QObject scope;
-    int failedLoads = 0;
-    QObject::connect(&panel, &WebPanel::pageFinished, &scope, [&](bool ok) { failedLoads += !ok; });
+    QList<QUrl> finished;
+    QObject::connect(&panel, &WebPanel::pageFinished, &scope,
+                     [&] { finished.append(panel.pageUrl()); });
+    server.forget();
     panel.setMember1(elsewhere.toString());
-    ASSERT_TRUE(waitFor([&] { return failedLoads > 0; }, 20000)) << "the load is refused";
     EXPECT_NE(panel.pageUrl(), elsewhere);
+    ASSERT_TRUE(go(panel, toQString(LeftPanelPage), env->shipped("index.htm")));
+    EXPECT_FALSE(finished.contains(elsewhere));
+    EXPECT_EQ(server.seen("/done?"), QString());
 
     EXPECT_EQ(noticesEverywhere(), 0);
 }
