@@ -265,7 +265,8 @@ def layout(prefix, source):
                "share/plektaro/index.htm", "share/plektaro/test002.htm",
                "share/plektaro/content/", f"share/applications/{APP_ID}.desktop",
                f"share/icons/hicolor/32x32/apps/{APP_ID}.png",
-               f"share/metainfo/{APP_ID}.metainfo.xml")
+               f"share/metainfo/{APP_ID}.metainfo.xml", "share/man/man1/plektaro.1.gz",
+               "share/doc/plektaro/copyright", "share/doc/plektaro/changelog.Debian.gz")
     for folder, _, files in os.walk(prefix):
         for name in files:
             relative = os.path.relpath(os.path.join(folder, name), prefix)
