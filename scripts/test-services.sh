@@ -3,6 +3,7 @@
 # shell exits.
 #   start_test_services   starts both and waits until each answers; when one does not come up
 #                         it says which and returns 1 (under `set -e` the script ends there)
+#   test_services_alive   returns 1, saying which, when one of them has gone since
 
 start_test_services() {
     export XDG_RUNTIME_DIR
@@ -46,6 +47,19 @@ start_test_services() {
     done
     echo "error: the null sound sink (pulseaudio) did not come up; its log:" >&2
     sed 's/^/  /' "$XDG_RUNTIME_DIR/pulse.log" >&2
+    return 1
+}
+
+# Fails, saying which, when the display or the sound sink started above has gone since (a test
+# that needs it would then skip or fail for the wrong reason).
+test_services_alive() {
+    local gone=()
+    kill -0 "${TEST_XVFB_PID:-}" 2>/dev/null || gone+=("the test display (Xvfb)")
+    { kill -0 "${TEST_PULSE_PID:-}" 2>/dev/null && pactl info >/dev/null 2>&1; } ||
+        gone+=("the null sound sink (pulseaudio)")
+    [ ${#gone[@]} -eq 0 ] && return 0
+    echo "error: ${gone[*]} went away while the tests ran; the logs:" >&2
+    tail -n 20 "$XDG_RUNTIME_DIR/xvfb.log" "$XDG_RUNTIME_DIR/pulse.log" | sed 's/^/  /' >&2
     return 1
 }
 

@@ -19,6 +19,7 @@ for preset in dev asan; do
     cmake --build --preset "$preset" -j "$jobs"
     echo "== $preset: tests"
     ctest --preset "$preset" -j "$jobs"
+    test_services_alive
 done
 
 echo "== fuzz: the picture decoding and the WAV header check"
