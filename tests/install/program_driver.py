@@ -439,6 +439,33 @@ def wait_for_pages(app, window, what, both):
                   f"right {right}):\n{app.errors()}")
 
 
+# The chord chart's fretboard diagram (its frame, from ui/chord_chart/chord_chart.cpp) and the
+# colour of its finger markers (core/fretboard.h).
+DIAGRAM = (480, 120, 3855, 5895)
+MARKER = (0xFF, 0x00, 0x00)
+
+
+def markers_on_diagram(app, chart, menu):
+    """The finger markers on view in the chord chart's diagram: the separate patches of marker
+    colour inside its frame."""
+    left, top, width, height = DIAGRAM
+    x0, y0, x1, y1 = px(left), menu + px(top), px(left + width), menu + px(top + height)
+    _, _, rows = app.grab(chart)
+    red = {(x, y) for y in range(y0, min(y1, len(rows))) for x in range(x0, x1)
+           if rows[y][3 * x:3 * x + 3] == bytes(MARKER)}
+    patches = 0
+    while red:
+        patches += 1
+        todo = [red.pop()]
+        while todo:
+            x, y = todo.pop()
+            for n in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                if n in red:
+                    red.remove(n)
+                    todo.append(n)
+    return patches
+
+
 def back_to_main(app, window, what):
     app.keys("alt+f", "b")  # File, Back to Main
     return app.window(f"the main screen, back from {what}", leaving=window)
@@ -461,9 +488,15 @@ def walk(app, folder, shots=None):
     chart = app.window("the chord chart", leaving=main)
     wait_for_pages(app, chart, "the chord chart", both=False)
     menu = app.geometry(chart)[1] - px(7815)  # the menu bar above the client area
+    check(markers_on_diagram(app, chart, menu) == 0, "the chord chart starts with markers")
     app.click(chart, *centre(6240, 600, 2295, 315, menu))  # the first chord list's field
-    app.keys("alt+Down", "Down", "Down", "Return")  # its third chord
-    time.sleep(0.5)
+    # Its third chord; each of the list's first three G chords frets three strings.
+    app.keys("alt+Down", "Down", "Down", "Return")
+    deadline, markers = time.monotonic() + 10, 0
+    while markers == 0 and time.monotonic() < deadline:
+        time.sleep(0.2)
+        markers = markers_on_diagram(app, chart, menu)
+    check(markers == 3, f"the diagram shows {markers} finger markers after the choice, not 3")
     shoot(chart, "chord-chart")
     main = back_to_main(app, chart, "the chord chart")
 
