@@ -135,6 +135,22 @@ main=$(find_window '^Plektaro v1\.0$' 60) || {
 log "title window on view after $(($(date +%s%3N) - started_ms)) ms"
 DISPLAY=$OUTER_DISPLAY xwininfo -id "$main" | grep -E 'xwininfo|Map State' | sed 's/^/    /'
 
+# The sponsor panels' engine: its helper processes (QtWebEngineProcess, from the packages apt
+# chose) start once the main screen is on view.
+engine_helpers() {
+    local p n=0
+    for p in $(pgrep -f QtWebEngineProcess); do
+        [ "$(readlink "/proc/$p/root")" = "$root" ] && n=$((n + 1))
+    done
+    echo "$n"
+}
+for _ in $(seq 100); do
+    [ "$(engine_helpers)" -gt 0 ] && break
+    sleep 0.2
+done
+[ "$(engine_helpers)" -gt 0 ] || fail "the sponsor panels' engine started no helper process"
+log "the sponsor panels' engine runs: $(engine_helpers) helper processes"
+
 sleep 3 # the labels slide in
 x mousemove --window "$main" 372 256 click 1 # the Tuner label
 tuner=
