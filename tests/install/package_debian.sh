@@ -174,7 +174,7 @@ for string in "360 375" "735 510" "1245 405" "1650 450" "2100 345" "2445 270"; d
         $((menu + (120 + top + size / 2) / 15)) click 1
     sleep 1.5
 done
-sleep 2
+sleep 4 # the last sound, and what the sink renders ahead
 kill "$recorder_pid" && wait "$recorder_pid" 2>/dev/null || true
 recorder_pid=
 
@@ -195,26 +195,29 @@ grep -E 'cannot play sound|sponsor panels stay empty' "$work/program.log" &&
     fail "the program complains (log: $work/program.log)"
 log "File, Exit ended the program with status 0"
 
-# What the sink heard: for each click, the loudest 50 ms in the 1.5 s after it.
-python3 - "$work/sink.raw" <<'EOF' || fail "the strings were not heard at the sink"
+# What the sink heard, in 100 ms steps: each click must start a sound, a step at least 8 dB
+# louder than the one before it and louder than -30 dBFS. (A string still sounds when the next
+# is clicked, so the sounds need not be apart; each new one stands out as it starts.)
+python3 - "$work/sink.raw" <<'EOF' || fail "the sink did not hear all six strings"
 import math
 import struct
 import sys
 
 data = open(sys.argv[1], "rb").read()
 samples = struct.unpack(f"<{len(data) // 2}h", data[: len(data) // 2 * 2])
-rate, window = 44100, 2205
+rate, step = 44100, 4410
 levels = []
-for start in range(0, len(samples) - window, window):
-    chunk = samples[start:start + window]
-    levels.append(math.sqrt(sum(v * v for v in chunk) / window))
-loud = [i for i, level in enumerate(levels) if level > 100]  # about -50 dBFS
-print(f"    sink: {len(samples) / rate:.1f} s recorded, {len(loud) * window / rate:.2f} s of it "
-      f"sounding, loudest {20 * math.log10(max(levels + [1]) / 32767):.1f} dBFS")
-# Six clicks 1.5 s apart: sound must be heard in at least six separate stretches.
-stretches = sum(1 for a, b in zip([-2] + loud, loud) if b - a > 1)
-print(f"    sink: {stretches} separate stretches of sound")
-sys.exit(0 if stretches >= 6 else 1)
+for start in range(0, len(samples) - step + 1, step):
+    chunk = samples[start:start + step]
+    rms = math.sqrt(sum(v * v for v in chunk) / step)
+    levels.append(20 * math.log10(max(rms, 1) / 32767))
+onsets = [i for i in range(1, len(levels)) if levels[i] >= -30 and levels[i] - levels[i - 1] >= 8]
+sounding = sum(1 for level in levels if level >= -50)
+print(f"    sink: {len(samples) / rate:.1f} s recorded, {sounding / 10:.1f} s of it above -50 dBFS, "
+      f"loudest {max(levels + [-99]):.1f} dBFS")
+print(f"    sink: {len(onsets)} sounds started, at " +
+      ", ".join(f"{i / 10:.1f} s" for i in onsets))
+sys.exit(0 if len(onsets) >= 6 else 1)
 EOF
 log "the tuner's strings sounded at the null sink"
 
