@@ -211,7 +211,9 @@ for start in range(0, len(samples) - step + 1, step):
     chunk = samples[start:start + step]
     rms = math.sqrt(sum(v * v for v in chunk) / step)
     levels.append(20 * math.log10(max(rms, 1) / 32767))
-onsets = [i for i in range(1, len(levels)) if levels[i] >= -30 and levels[i] - levels[i - 1] >= 8]
+steps = [i for i in range(1, len(levels)) if levels[i] >= -30 and levels[i] - levels[i - 1] >= 8]
+# A start that falls across two steps rises in both; the clicks are 1.5 s apart.
+onsets = [i for n, i in enumerate(steps) if n == 0 or i - steps[n - 1] > 3]
 sounding = sum(1 for level in levels if level >= -50)
 print(f"    sink: {len(samples) / rate:.1f} s recorded, {sounding / 10:.1f} s of it above -50 dBFS, "
       f"loudest {max(levels + [-99]):.1f} dBFS")
