@@ -198,7 +198,8 @@ log "File, Exit ended the program with status 0"
 # What the sink heard, in 100 ms steps: each click must start a sound, a step at least 8 dB
 # louder than the one before it and louder than -30 dBFS. (A string still sounds when the next
 # is clicked, so the sounds need not be apart; each new one stands out as it starts.)
-python3 - "$work/sink.raw" <<'EOF' || fail "the sink did not hear all six strings"
+sound_ok=1
+python3 - "$work/sink.raw" <<'EOF' || sound_ok=0
 import math
 import struct
 import sys
@@ -221,7 +222,12 @@ print(f"    sink: {len(onsets)} sounds started, at " +
       ", ".join(f"{i / 10:.1f} s" for i in onsets))
 sys.exit(0 if len(onsets) >= 6 else 1)
 EOF
-log "the tuner's strings sounded at the null sink"
+if [ "$sound_ok" = 1 ]; then
+    log "the tuner's six strings sounded at the null sink"
+else
+    # Reported now, failed at the end: the removal is still worth checking.
+    log "FAILED: the sink did not hear all six strings (recording: $work/sink.raw)"
+fi
 
 # 4. Removal.
 t=$(now)
@@ -241,4 +247,5 @@ while read -r path; do
 done <"$work/files.txt"
 [ ${#left[@]} -eq 0 ] || fail "apt remove left files of the package: ${left[*]}"
 log "apt remove plektaro: all $(wc -l <"$work/files.txt") paths of the package gone, in $(($(now) - t)) s"
+[ "$sound_ok" = 1 ] || fail "the sink did not hear all six strings (see above)"
 log "the package installs, runs, sounds and goes again on a minimal Debian 12"
