@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The benchmark report: builds Release, runs every benchmark of bench/ and prints one table of
+# The benchmark report: builds the bench preset (Release with the benchmarks), runs every benchmark of bench/ and prints one table of
 # each figure's median, its target, the baseline it is compared with, and whether it is met.
 #   bench/all.sh [RUNS]   RUNS start-ups for the whole-program figures (default 11)
 # REPETITIONS=<n> sets the Google Benchmark repetitions (default 5); the median is taken over
-# them. The raw results stay in build/release/bench/report/.
+# them. The raw results stay in build/bench/bench/report/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-11}
@@ -12,10 +12,11 @@ source scripts/deps.sh
 source scripts/test-services.sh
 need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
-echo "== building Release" >&2
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" >/dev/null
-build=build/release
+echo "== building the bench preset" >&2
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(nproc)" --target plektaro plektaro-content plektaro_pages \
+    startup_probe bench_core bench_chord_chart bench_scales click_to_sink bench_content >/dev/null
+build=build/bench
 report=$PWD/$build/bench/report # absolute: bench_scales runs in a folder of its own
 rm -rf "$report" && mkdir -p "$report"
 

@@ -9,13 +9,13 @@ source scripts/deps.sh
 source scripts/test-services.sh
 need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target plektaro plektaro-content screen_grab \
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(nproc)" --target plektaro plektaro-content screen_grab \
     plektaro_pages >/dev/null
-content=build/release/content
-build/release/tools/content/plektaro-content "$content" >/dev/null
+content=build/bench/content
+build/bench/tools/content/plektaro-content "$content" >/dev/null
 start_test_services
 mkdir -p docs/screenshots
-python3 tests/install/program_driver.py screenshots build/release/app/plektaro "$content" \
-    build/release/tests/install/screen_grab docs/screenshots
+python3 tests/install/program_driver.py screenshots build/bench/app/plektaro "$content" \
+    build/bench/tests/install/screen_grab docs/screenshots
 ls -l docs/screenshots/*.png

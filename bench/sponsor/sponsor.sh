@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Start-up with the sponsor panels, under a private Xvfb, from a Release build:
+# Start-up with the sponsor panels, under a private Xvfb, from the bench preset's Release build:
 #   bench/sponsor/sponsor.sh [RUNS]   (default 11)
 # Alternates a bare Qt Widgets window and the program (startup_probe, shared with
 # bench/startup/startup.sh) in one run and prints the medians of: exec to first paint of both and
@@ -7,17 +7,17 @@
 # have painted; the longest the UI thread was held up from the end of the slide-in until a
 # second after the pages painted; and the PSS of the whole process tree (program and the web
 # engine's helper processes) with the main screen only and with all four screens open.
-# BUILD=<folder> measures an existing build folder instead of building build/release.
+# BUILD=<folder> measures an existing build folder instead of building build/bench.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs=${1:-11}
 source scripts/deps.sh
 source scripts/test-services.sh
 need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-build=${BUILD:-build/release}
+build=${BUILD:-build/bench}
 if [ -z "${BUILD:-}" ]; then
-    cmake --preset release >/dev/null
-    cmake --build --preset release -j "$(nproc)" --target startup_probe >/dev/null
+    cmake --preset bench >/dev/null
+    cmake --build --preset bench -j "$(nproc)" --target startup_probe >/dev/null
 fi
 probe=$build/bench/startup_probe
 start_test_services

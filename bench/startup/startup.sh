@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Start-up and slide-in figures under a private Xvfb, from a Release build:
+# Start-up and slide-in figures under a private Xvfb, from the bench preset's Release build:
 #   bench/startup/startup.sh [RUNS]   (default 21)
 # Alternates the program's main screen and a bare Qt Widgets window in one run and prints the
 # medians of exec-to-first-paint for both, their ratio, and the slide-in's 28 ticks.
@@ -9,9 +9,9 @@ runs=${1:-21}
 source scripts/deps.sh
 source scripts/test-services.sh
 need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target startup_probe >/dev/null
-probe=build/release/bench/startup_probe
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(nproc)" --target startup_probe >/dev/null
+probe=build/bench/bench/startup_probe
 start_test_services
 export QT_QPA_PLATFORM=xcb
 

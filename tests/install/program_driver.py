@@ -14,7 +14,8 @@ check per command, and the README's screenshots:
   program_driver.py screenshots PROGRAM FOLDER GRAB OUTDIR
                                               PROGRAM started in FOLDER, each screen to OUTDIR
 
-Exit status 0 passes, 77 skips (a tool or the display is missing), anything else fails.
+Exit status 0 passes, 77 skips (a tool or the display is missing, when run by hand; under the
+test command, which exports PLEKTARO_REQUIRE_SERVICES=1, that fails instead), anything else fails.
 """
 
 import os
@@ -41,6 +42,14 @@ def check(condition, message):
 def skip(message):
     print(f"skipped: {message}")
     sys.exit(SKIP)
+
+
+def skip_without_service(message):
+    """A tool or the display the test command provides is missing: a skip when run by hand, a
+    failure under the test command."""
+    if os.environ.get("PLEKTARO_REQUIRE_SERVICES") == "1":
+        raise Failure(f"the test command provides this, yet {message}")
+    skip(message)
 
 
 # --- the desktop entry ------------------------------------------------------------------------
@@ -257,7 +266,8 @@ def layout(prefix, source):
                "share/plektaro/index.htm", "share/plektaro/test002.htm",
                "share/plektaro/content/", f"share/applications/{APP_ID}.desktop",
                f"share/icons/hicolor/32x32/apps/{APP_ID}.png",
-               f"share/metainfo/{APP_ID}.metainfo.xml")
+               f"share/metainfo/{APP_ID}.metainfo.xml", "share/man/man1/plektaro.1.gz",
+               "share/doc/plektaro/copyright", "share/doc/plektaro/changelog.Debian.gz")
     for folder, _, files in os.walk(prefix):
         for name in files:
             relative = os.path.relpath(os.path.join(folder, name), prefix)
@@ -304,7 +314,7 @@ def prefixes(build, scratch):
 def metadata(prefix):
     for tool in ("desktop-file-validate", "appstreamcli"):
         if shutil.which(tool) is None:
-            skip(f"{tool} is not installed (scripts/test.sh installs it)")
+            skip_without_service(f"{tool} is not installed (scripts/test.sh installs it)")
     entry, _ = desktop_entry(prefix)
     info = os.path.join(prefix, "share", "metainfo", APP_ID + ".metainfo.xml")
     for command in (["desktop-file-validate", entry],
@@ -431,6 +441,33 @@ def wait_for_pages(app, window, what, both):
                   f"right {right}):\n{app.errors()}")
 
 
+# The chord chart's fretboard diagram (its frame, from ui/chord_chart/chord_chart.cpp) and the
+# colour of its finger markers (core/fretboard.h).
+DIAGRAM = (480, 120, 3855, 5895)
+MARKER = (0xFF, 0x00, 0x00)
+
+
+def markers_on_diagram(app, chart, menu):
+    """The finger markers on view in the chord chart's diagram: the separate patches of marker
+    colour inside its frame."""
+    left, top, width, height = DIAGRAM
+    x0, y0, x1, y1 = px(left), menu + px(top), px(left + width), menu + px(top + height)
+    _, _, rows = app.grab(chart)
+    red = {(x, y) for y in range(y0, min(y1, len(rows))) for x in range(x0, x1)
+           if rows[y][3 * x:3 * x + 3] == bytes(MARKER)}
+    patches = 0
+    while red:
+        patches += 1
+        todo = [red.pop()]
+        while todo:
+            x, y = todo.pop()
+            for n in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                if n in red:
+                    red.remove(n)
+                    todo.append(n)
+    return patches
+
+
 def back_to_main(app, window, what):
     app.keys("alt+f", "b")  # File, Back to Main
     return app.window(f"the main screen, back from {what}", leaving=window)
@@ -453,9 +490,15 @@ def walk(app, folder, shots=None):
     chart = app.window("the chord chart", leaving=main)
     wait_for_pages(app, chart, "the chord chart", both=False)
     menu = app.geometry(chart)[1] - px(7815)  # the menu bar above the client area
+    check(markers_on_diagram(app, chart, menu) == 0, "the chord chart starts with markers")
     app.click(chart, *centre(6240, 600, 2295, 315, menu))  # the first chord list's field
-    app.keys("alt+Down", "Down", "Down", "Return")  # its third chord
-    time.sleep(0.5)
+    # Its third chord; each of the list's first three G chords frets three strings.
+    app.keys("alt+Down", "Down", "Down", "Return")
+    deadline, markers = time.monotonic() + 10, 0
+    while markers == 0 and time.monotonic() < deadline:
+        time.sleep(0.2)
+        markers = markers_on_diagram(app, chart, menu)
+    check(markers == 3, f"the diagram shows {markers} finger markers after the choice, not 3")
     shoot(chart, "chord-chart")
     main = back_to_main(app, chart, "the chord chart")
 
@@ -499,9 +542,9 @@ def drive(argv, folder, grab, suppressions, shots=None):
     """Starts the program in `folder`, walks every screen, and checks that it ended well and
     complained of no missing sound or engine."""
     if not os.environ.get("DISPLAY"):
-        skip("no display (the test command runs the suite under Xvfb)")
+        skip_without_service("no display (the test command runs the suite under Xvfb)")
     if shutil.which("xdotool") is None:
-        skip("xdotool is not installed (scripts/test.sh installs it)")
+        skip_without_service("xdotool is not installed (scripts/test.sh installs it)")
     scratch = tempfile.mkdtemp(prefix="plektaro-drive-")
     app = Program(argv, folder, grab, suppressions, scratch)
     try:
@@ -539,7 +582,7 @@ def as_root_with_sandbox(prefix, grab, suppressions):
     if os.geteuid() != 0:
         skip("not running as root")
     if not os.environ.get("DISPLAY") or shutil.which("xdotool") is None:
-        skip("no display or no xdotool (the test command provides both)")
+        skip_without_service("no display or no xdotool (the test command provides both)")
     argv, folder = expect_entry(prefix, prefix)
     for extra, named in ROOT_STARTS:
         print(f"== started as root with {argv + extra}")

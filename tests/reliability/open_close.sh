@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Open/close cycles with the real sponsor panels, under a private Xvfb, from a Release build:
+# Open/close cycles with the real sponsor panels, under a private Xvfb, from the bench preset's Release build:
 #   tests/reliability/open_close.sh [CYCLES] [--without-engine]   (default 1000 per feature screen)
 # Opens each feature screen from the main screen and closes it through its window, CYCLES times
 # per screen, letting its two panels load their pages each time, in a folder holding the scale
@@ -7,7 +7,7 @@
 # each screen and its growth (target <= 10 MiB), and the browser engine's helper processes at the
 # start and at the end (target: back to the start). Exits non-zero when a target is missed.
 # --without-engine leaves the panels empty, to tell the screens' own growth from the engine's.
-# BUILD=<folder> uses that configured build folder instead of build/release.
+# BUILD=<folder> uses that configured build folder instead of build/bench.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cycles=${1:-1000}
@@ -15,8 +15,8 @@ mode=${2:-}
 source scripts/deps.sh
 source scripts/test-services.sh
 need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-build=${BUILD:-build/release}
-[ -n "${BUILD:-}" ] || cmake --preset release >/dev/null
+build=${BUILD:-build/bench}
+[ -n "${BUILD:-}" ] || cmake --preset bench >/dev/null
 cmake --build "$build" -j "$(nproc)" --target open_close_cycles plektaro-content >/dev/null
 build=$(cd "$build" && pwd)
 

@@ -203,7 +203,11 @@ TEST(Timers, IntervalZeroMeansStopped) {
     EXPECT_TRUE(ticks.wait(1000));
     timer.setInterval(0);
     const int seen = ticks.count();
-    QTest::qWait(30);
+    // Another timer of the same interval ticking three times shows that time enough has passed.
+    Timer witness(&owner);
+    QSignalSpy witnessTicks(&witness, &Timer::tick);
+    witness.setInterval(5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return witnessTicks.count() >= 3; }, 1000));
     EXPECT_EQ(ticks.count(), seen);
     EXPECT_EQ(timer.interval(), 0);
 }

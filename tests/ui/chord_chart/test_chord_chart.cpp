@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstddef>
 #include <ostream>
 #include <span>
@@ -322,6 +323,98 @@ TEST_F(LoadedChart, ChoosingThroughThePopupListReplacesEveryTickOfThePreviousCho
     for (std::size_t i = 0; i < StringCount; ++i)
         EXPECT_GE(shown.markers[i].left, 0) << "marker " << i + 1 << " is on the board";
     EXPECT_EQ(shown, shownForChord(ChordList::GToPower, "Gsus4"));
+}
+
+// A user's choice, made only with key and mouse events: the list opened with Alt+Down in the
+// field or a click on the arrow, an entry reached with the arrow keys and taken with Enter, or
+// clicked. Judged by what the diagram and tablature show afterwards.
+enum class Way { Keys, Mouse };
+
+struct UserChoice {
+    ChordList list;
+    std::string_view item; // empty: the last entry of the list
+    Way way;
+};
+
+void PrintTo(const UserChoice& c, std::ostream* os) {
+    *os << (c.way == Way::Keys ? "by keys: " : "by mouse: ")
+        << (c.item.empty() ? std::string_view("the last entry") : c.item);
+}
+
+void openListAsUser(ComboBox& combo, Way way) {
+    if (way == Way::Keys) {
+        combo.lineEdit()->setFocus();
+        QTest::keyClick(combo.lineEdit(), Qt::Key_Down, Qt::AltModifier);
+    } else {
+        // The arrow takes the right end of the box, whatever the style's exact width.
+        // (The toolkit's width() is in twips; rect() is the widget's own, in pixels.)
+        const QRect box = combo.rect();
+        QTest::mouseClick(&combo, Qt::LeftButton, {}, QPoint(box.right() - 4, box.center().y()));
+    }
+}
+
+void takeEntryAsUser(ComboBox& combo, int row, Way way) {
+    QAbstractItemView* list = combo.view();
+    if (way == Way::Keys) {
+        // The arrow keys move the highlight as far as the entry, then Enter takes it.
+        for (int presses = 0; list->currentIndex().row() != row && presses <= combo.count();
+             ++presses)
+            QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(list->currentIndex().row(), row) << "the arrow keys reach the entry";
+        QTest::keyClick(list, Qt::Key_Return);
+    } else {
+        // A list opened by a click takes no click for a double-click interval (that would be
+        // the opening click's own release); a user's next click comes later than that.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        // An entry among those the open list shows without scrolling.
+        const QRect entry = list->visualRect(combo.model()->index(row, 0));
+        ASSERT_TRUE(list->viewport()->rect().contains(entry)) << "the entry is on view";
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
+    }
+}
+
+struct ChoosingAsAUser : LoadedChart, ::testing::WithParamInterface<UserChoice> {};
+
+TEST_P(ChoosingAsAUser, TheChosenEntrysChordIsOnTheDiagramAndTheTablature) {
+    const UserChoice& c = GetParam();
+    ComboBox& combo = picker(chart, c.list);
+    const QString item = c.item.empty() ? combo.itemText(combo.count() - 1) : toQString(c.item);
+    const int row = combo.findText(item, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    ASSERT_GE(row, 0) << item.toStdString();
+
+    openListAsUser(combo, c.way);
+    ASSERT_TRUE(combo.view()->isVisible()) << "the list opens";
+    takeEntryAsUser(combo, row, c.way);
+    EXPECT_FALSE(combo.view()->isVisible()) << "the list closes";
+    EXPECT_EQ(nameBox(chart), item);
+    EXPECT_EQ(combo.text(), item);
+    EXPECT_EQ(shownOn(chart), shownForChord(c.list, item.toStdString()));
+}
+
+INSTANTIATE_TEST_SUITE_P(ByKeysAndMouse, ChoosingAsAUser,
+                         ::testing::Values(UserChoice{ChordList::CToF, "E Major", Way::Keys},
+                                           UserChoice{ChordList::GToPower, "", Way::Keys},
+                                           UserChoice{ChordList::GToPower, "Gsus4", Way::Mouse},
+                                           UserChoice{ChordList::CToF, "D Major", Way::Mouse}),
+                         [](const auto& info) {
+                             std::string name = info.param.way == Way::Keys ? "Keys_" : "Mouse_";
+                             for (const char ch :
+                                  info.param.item.empty() ? "last entry" : info.param.item)
+                                 if (std::isalnum(static_cast<unsigned char>(ch)))
+                                     name += ch;
+                             return name;
+                         });
+
+TEST_F(LoadedChart, EscapeClosesTheListAndChoosesNothing) {
+    ComboBox& combo = picker(chart, ChordList::CToF);
+    openListAsUser(combo, Way::Keys);
+    ASSERT_TRUE(combo.view()->isVisible()) << "the list opens";
+    QTest::keyClick(combo.view(), Qt::Key_Down);
+    QTest::keyClick(combo.view(), Qt::Key_Down);
+    QTest::keyClick(combo.view(), Qt::Key_Escape);
+    ASSERT_FALSE(combo.view()->isVisible()) << "Escape closes the list";
+    EXPECT_EQ(nameBox(chart), QStringLiteral("(None)"));
+    EXPECT_EQ(shownOn(chart), startState());
 }
 
 TEST_F(LoadedChart, EachPickerKeepsItsOwnNameWhileTheViewFollowsTheLatestChoice) {

@@ -1,6 +1,7 @@
 #include "loopback_server.h"
 #include "tests/support/event_loop_wait.h"
 #include "tests/support/process_tree.h"
+#include "tests/support/services.h"
 
 #include "ui/sponsor/panel_engine_loader.h"
 #include "ui/sponsor/sponsor_panels.h"
@@ -261,11 +262,13 @@ struct EnginePanels : ::testing::Test {
     QList<QUrl> openedOutside; // what went to the user's browser
 
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs an X display for the web engine (scripts/test.sh starts Xvfb)";
-        if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-            GTEST_SKIP() << "as root the engine starts only with QTWEBENGINE_DISABLE_SANDBOX=1 "
-                            "(scripts/test.sh sets it)";
+        PLEKTARO_NEED_SERVICE(
+            !qEnvironmentVariableIsEmpty("DISPLAY"),
+            "needs an X display for the web engine (scripts/test.sh starts Xvfb)");
+        PLEKTARO_NEED_SERVICE(geteuid() != 0 ||
+                                  !qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"),
+                              "as root the engine starts only with QTWEBENGINE_DISABLE_SANDBOX=1 "
+                              "(scripts/test.sh sets it)");
         env = &engine();
         ASSERT_NE(env->engine, nullptr) << env->error.toStdString();
         setSponsorSiteAddress(env->site.url("/"));
@@ -428,11 +431,20 @@ TEST_F(EnginePanels, PagesOutsideTheShippedSetReachNoHandler) {
     settle(500); // whatever the old page sent has arrived by now
     EXPECT_EQ(site.seen("/left?used="), "/left?used=no");
 
-    // A local page outside the page folder is not even shown.
+    // A local page outside the page folder is not even shown. It holds the intruder, which would
+    // report to the server once it ran; the panel then goes on to a shipped page, and only once
+    // that has loaded (the engine has dealt with both requests) is the absence judged.
     const QUrl elsewhere = QUrl::fromLocalFile(env->elsewhereFile());
+    QObject scope;
+    QList<QUrl> finished;
+    QObject::connect(&panel, &WebPanel::pageFinished, &scope,
+                     [&] { finished.append(panel.pageUrl()); });
+    server.forget();
     panel.setMember1(elsewhere.toString());
-    settle(500);
     EXPECT_NE(panel.pageUrl(), elsewhere);
+    ASSERT_TRUE(go(panel, toQString(LeftPanelPage), env->shipped("index.htm")));
+    EXPECT_FALSE(finished.contains(elsewhere));
+    EXPECT_EQ(server.seen("/done?"), QString());
 
     EXPECT_EQ(noticesEverywhere(), 0);
 }

@@ -104,13 +104,19 @@ TEST_F(WebPanelFixture, NotificationsArriveFromTheEventLoopNotFromInsideTheEngin
 }
 
 TEST_F(WebPanelFixture, ANotificationOfAPanelThatHasGoneIsDropped) {
-    auto* p = &panel("Scriptlet1", {0, 0, 3000, 1845}, "a.htm");
+    auto* gone = &panel("Scriptlet1", {0, 0, 3000, 1845}, "a.htm");
+    WebPanel& kept = panel("Scriptlet2", {3000, 0, 3000, 1845}, "b.htm");
     setPanelEngine(&engine);
-    waitForViews({p});
-    fakeView(*p).host().pageNoticeOne();
-    delete p;
-    QCoreApplication::processEvents(); // must not touch the deleted panel
-    SUCCEED();
+    waitForViews({gone, &kept});
+    fakeView(*gone).host().pageNoticeOne();
+    delete gone;
+    // A panel of the same name in its place (perhaps at its address) must not receive it.
+    WebPanel& successor = panel("Scriptlet1", {0, 0, 3000, 1845}, "a.htm");
+    QSignalSpy successorOne(&successor, &WebPanel::noticeOne), keptOne(&kept, &WebPanel::noticeOne);
+    fakeView(kept).host().pageNoticeOne(); // raised after the gone panel's
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keptOne.count() > 0; })) << "the later one arrives";
+    EXPECT_EQ(keptOne.count(), 1);
+    EXPECT_EQ(successorOne.count(), 0) << "the gone panel's notification went nowhere";
 }
 
 } // namespace
