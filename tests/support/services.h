@@ -4,6 +4,7 @@
 // it makes (the engine's sandbox off as root). Run by hand without it, such a test skips; under
 // the test command, which exports PLEKTARO_REQUIRE_SERVICES=1, a missing service fails the test
 // instead, so the suite cannot pass with the test unexercised.
+#include <QString>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>

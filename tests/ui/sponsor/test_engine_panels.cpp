@@ -439,12 +439,12 @@ TEST_F(EnginePanels, PagesOutsideTheShippedSetReachNoHandler) {
     QList<QUrl> finished;
     QObject::connect(&panel, &WebPanel::pageFinished, &scope,
                      [&] { finished.append(panel.pageUrl()); });
-    server.forget();
+    site.forget();
     panel.setMember1(elsewhere.toString());
     EXPECT_NE(panel.pageUrl(), elsewhere);
     ASSERT_TRUE(go(panel, toQString(LeftPanelPage), env->shipped("index.htm")));
     EXPECT_FALSE(finished.contains(elsewhere));
-    EXPECT_EQ(server.seen("/done?"), QString());
+    EXPECT_EQ(site.seen("/done?"), QString());
 
     EXPECT_EQ(noticesEverywhere(), 0);
 }

@@ -1,6 +1,7 @@
 // The sound output without a sound server, and with one that goes away and comes back: a
 // private server on a socket of the test's own, started and ended by the test.
 #include "audio/sound_output.h"
+#include "tests/support/services.h"
 #include "tests/support/stderr_capture.h"
 
 #include <QDir>
@@ -47,8 +48,7 @@ struct PrivateServer : ::testing::Test {
     QByteArray previous = qgetenv("PULSE_SERVER");
 
     void SetUp() override {
-        if (!pulseaudioInstalled())
-            GTEST_SKIP() << "pulseaudio is not installed";
+        PLEKTARO_NEED_SERVICE(pulseaudioInstalled(), "pulseaudio is not installed");
         socket = dir.filePath("native");
         QDir(dir.path()).mkdir("run");
         QFile::setPermissions(dir.filePath("run"), QFileDevice::ReadOwner |

@@ -1,9 +1,10 @@
-// The tuner with its real players, heard on the sound server's default sink. Skipped where no
-// sound server runs; the test command starts one with a null sink.
+// The tuner with its real players, heard on the sound server's default sink. The test command
+// starts a server with a null sink; run by hand without one, these tests skip.
 #include "core/tunings.h"
 #include "sink_recorder.h"
 #include "sound_server.h"
 #include "tests/support/event_loop_wait.h"
+#include "tests/support/services.h"
 #include "tone_file.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/sound_player.h"
@@ -50,9 +51,8 @@ struct TunerOnTheSink : ::testing::Test {
     std::unique_ptr<Tuner> tuner;
 
     void SetUp() override {
-        if (!test::soundServerRuns())
-            GTEST_SKIP()
-                << "no sound server: pactl info fails or XDG_RUNTIME_DIR has no pulse socket";
+        PLEKTARO_NEED_SERVICE(test::soundServerRuns(), "no sound server: pactl info fails or "
+                                                       "XDG_RUNTIME_DIR has no pulse socket");
         recorder = std::make_unique<test::SinkRecorder>();
         ASSERT_TRUE(recorder->started());
         // The recorder is connected and hears silence before anything plays.
