@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,14 +129,20 @@ TEST_F(TunerOnTheSink, ASecondStringCutsTheFirstOff) {
         {"ook.wav", {.hz = 200, .seconds = 2.0}},
         {"A.wav",   {.hz = 500, .seconds = 0.6}}
     });
+    QElapsedTimer between;
     click("Image1");
+    between.start();
     runEventsFor(300);
+    const double firstSeconds = double(between.elapsed()) / 1000; // a busy machine takes longer
     click("Image2");
     const std::vector<test::Run> runs = listenUntilQuiet(300);
     const std::vector<test::Heard> sounds = test::soundsHeard(runs);
     ASSERT_EQ(sounds.size(), 1u) << describe(runs, recorder->samples());
     const test::Heard& heard = sounds.front();
-    EXPECT_NEAR(heard.loudSeconds, 0.9, 0.08) << "the first string did not play on to its end";
+    // The first string until the second click, within what was already queued, then all of
+    // the second: not the first's two seconds.
+    EXPECT_NEAR(heard.loudSeconds, firstSeconds + 0.6, 0.08)
+        << "the first string did not play on to its end";
     const std::size_t tenth = test::RecordRate / 10;
     EXPECT_NEAR(
         test::frequencyIn(recorder->samples(), heard.begin + tenth / 2, heard.begin + 2 * tenth),
