@@ -1,7 +1,7 @@
 #pragma once
 
-// Whether a sound server answers: the tests and benchmarks that play through one skip or refuse
-// to run without it (the test command starts one with a null sink).
+// Whether a sound server answers: the tests that record what it plays need one (the test command
+// starts one with a null sink).
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
