@@ -653,6 +653,9 @@ TEST_F(EnginePanels, AKilledRendererBringsThePanelsBackAndASecondEndSoonAfterLea
     ASSERT_TRUE(
         clickUntil(*panels[1], AnotherTip, [&] { return reports[panels[1]].noticeTwos > 0; }));
 
+    // The clicks may have started a reload of the right page; let it finish, so that the second
+    // end does not come in the middle of a navigation the engine then completes on its own.
+    settle(1500);
     killed = renderers();
     ASSERT_FALSE(killed.isEmpty());
     const std::array<int, 2> loadsBeforeTheSecondEnd{reports[panels[0]].loads,
