@@ -1,5 +1,7 @@
 #include "fretboard.h"
 
+#include "core/tunings.h"
+
 #include <string_view>
 
 // The tables above are written as plain numbers so that each row reads like the drawing; these
@@ -92,5 +94,22 @@ static_assert(tablatureCaptionOf(FirstString).name == "LOWE");
 static_assert(tablatureCaptionOf(LastString).name == "E");
 
 } // namespace
+
+static_assert(!fretShownAt(FirstString, HiddenMarkerPosition));
+static_assert(fretShownAt(LastString, markerPosition(LastString, LastFret)) == LastFret);
+
+std::vector<MidiNote> diagramNotes(const std::array<bool, StringCount>& openTicks,
+                                   const std::array<Point, StringCount>& markerPositions) {
+    std::vector<MidiNote> notes;
+    for (StringIndex s = FirstString; s <= LastString; ++s) {
+        const auto i = static_cast<std::size_t>(s - FirstString);
+        const MidiNote open = openStringNote(TuningId::Standard, s);
+        if (const std::optional<int> fret = fretShownAt(s, markerPositions[i]))
+            notes.push_back(open + *fret);
+        else if (openTicks[i])
+            notes.push_back(open);
+    }
+    return notes;
+}
 
 } // namespace plektaro

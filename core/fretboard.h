@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/chord_library.h"
+#include "core/pitch.h"
 #include "core/units.h"
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace plektaro {
 
@@ -271,5 +274,25 @@ constexpr ChordView viewOf(const ChordEntry& entry) {
     }
     return view;
 }
+
+// The fret marker s shows standing at `at` (final, in Frame1): the fret whose place
+// markerPosition gives, or none anywhere else (hidden, or off the grid).
+constexpr std::optional<int> fretShownAt(StringIndex s, Point at) {
+    const Point first = markerPosition(s, FirstFret);
+    const int offset = at.top - first.top;
+    if (at.left != first.left || offset < 0 || offset % FretSpacing != 0)
+        return std::nullopt;
+    const int fret = FirstFret + offset / FretSpacing;
+    if (fret > LastFret)
+        return std::nullopt;
+    return fret;
+}
+
+// What the diagram sounds when strummed, as the diagram stands: each array holds string 1 at
+// [0] to string 6 at [5], the markers' places final in Frame1. A string sounds at its marker's
+// fret when the marker stands on one, else open when its box is ticked, else not at all; in
+// standard tuning, strings low to high.
+std::vector<MidiNote> diagramNotes(const std::array<bool, StringCount>& openTicks,
+                                   const std::array<Point, StringCount>& markerPositions);
 
 } // namespace plektaro

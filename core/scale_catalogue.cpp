@@ -17,4 +17,17 @@ std::optional<std::string> PictureFileFor(std::string_view scaleText, std::strin
     return pictureFileName(*scale, *tonic);
 }
 
+std::vector<MidiNote> scaleRun(std::size_t scale, std::size_t tonic) {
+    const DegreeList degrees = parseFormula(Scales.at(scale).formula);
+    const MidiNote root = midiNoteOf(pitchClassOf(Tonics.at(tonic)), ScaleRunOctave);
+    std::vector<MidiNote> run;
+    run.reserve(2 * degrees.size + 1);
+    for (std::size_t i = 0; i < degrees.size; ++i)
+        run.push_back(root + semitonesOf(degrees.items[i]));
+    run.push_back(root + SemitonesPerOctave);
+    for (std::size_t i = degrees.size; i-- > 0;)
+        run.push_back(run[i]);
+    return run;
+}
+
 } // namespace plektaro

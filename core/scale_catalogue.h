@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/pitch.h"
+#include "core/scale_formula.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plektaro {
 
@@ -13,28 +17,33 @@ namespace plektaro {
 // Scale and tonic indices are 0-based positions in Scales and Tonics.
 
 struct ScaleRow {
-    std::string_view name;   // shown in the scale picker and compared exactly
-    std::string_view prefix; // starts every picture file name of the scale
+    std::string_view name;    // shown in the scale picker and compared exactly
+    std::string_view prefix;  // starts every picture file name of the scale
+    std::string_view formula; // its notes as degrees above the tonic
 };
 
 inline constexpr std::size_t ScaleCount = 12;
 inline constexpr std::size_t TonicCount = 12;
 
-// In the order of the scale picker's list.
+// In the order of the scale picker's list. The modes' formulas are named in scale_formula.h; the
+// blues is the minor pentatonic with the flat fifth added, the arpeggios are the minor and major
+// triads, and the Spanish scale is the Phrygian mode with a major third (the fifth mode of
+// harmonic minor).
 // clang-format off
 inline constexpr std::array<ScaleRow, ScaleCount> Scales{{
-    {"Aeolian/Minor",    "Minor"  },
-    {"Ionian/Major",     "Major"  },
-    {"Dorian",           "Dorian" },
-    {"Phrygian",         "Frigian"},
-    {"Lydian",           "Lydian" },
-    {"Myxolydian",       "Myxo"   },
-    {"Blues(Minor)",     "Blue"   },
-    {"Arpeggio Minor",   "AM"     },
-    {"Arpeggio Major",   "A"      },
-    {"Major Pentatonic", "P"      },
-    {"Minor Pentatonic", "MP"     },
-    {"Spanish",          "S"      },
+    // name              prefix     formula
+    {"Aeolian/Minor",    "Minor",   Aeolian           },
+    {"Ionian/Major",     "Major",   Ionian            },
+    {"Dorian",           "Dorian",  Dorian            },
+    {"Phrygian",         "Frigian", Phrygian          },
+    {"Lydian",           "Lydian",  Lydian            },
+    {"Myxolydian",       "Myxo",    Mixolydian        },
+    {"Blues(Minor)",     "Blue",    "1 b3 4 b5 5 b7"  }, // 0 3 5 6 7 10
+    {"Arpeggio Minor",   "AM",      "1 b3 5"          }, // 0 3 7
+    {"Arpeggio Major",   "A",       "1 3 5"           }, // 0 4 7
+    {"Major Pentatonic", "P",       "1 2 3 5 6"       }, // 0 2 4 7 9
+    {"Minor Pentatonic", "MP",      "1 b3 4 5 b7"     }, // 0 3 5 7 10
+    {"Spanish",          "S",       "1 b2 3 4 5 b6 b7"}, // 0 1 4 5 7 8 10
 }};
 
 // In the order of the tonic picker's list. Sharps only: there are no flat names.
@@ -100,8 +109,9 @@ constexpr bool isLetter(char c) {
 }
 
 constexpr bool everyRowFilled() {
-    return std::all_of(Scales.begin(), Scales.end(),
-                       [](const ScaleRow& r) { return !r.name.empty() && !r.prefix.empty(); });
+    return std::all_of(Scales.begin(), Scales.end(), [](const ScaleRow& r) {
+        return !r.name.empty() && !r.prefix.empty() && formulaWellFormed(r.formula);
+    });
 }
 
 template <typename Range, typename Key> constexpr bool allDistinct(const Range& rows, Key key) {
@@ -155,5 +165,15 @@ std::string pictureFileName(std::size_t scale, std::size_t tonic);
 // when either text is not exactly a name of its own table. The scale text is looked up among
 // the scale names only, the tonic text among the tonics only.
 std::optional<std::string> PictureFileFor(std::string_view scaleText, std::string_view tonicText);
+
+// The octave a scale is played from: its tonic lies between C3 and B3, where every key can run
+// an octave up on a guitar in standard tuning.
+inline constexpr int ScaleRunOctave = 3;
+
+// Scale row `scale` in key `tonic` played up one octave from its tonic and back down: the
+// tonic, each further note of the formula, the octave, then the same notes falling, tonic last
+// (an n-note scale gives 2n + 1 notes). Indices as for pictureFileName; others throw
+// std::out_of_range.
+std::vector<MidiNote> scaleRun(std::size_t scale, std::size_t tonic);
 
 } // namespace plektaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/pitch.h"
 #include "core/units.h"
 
 #include <algorithm>
@@ -108,34 +109,21 @@ constexpr std::string_view openStringOf(TuningId tuning, StringIndex string) {
     return rowOf(tuning).openStrings.at(static_cast<std::size_t>(string - FirstString));
 }
 
-inline constexpr int SemitonesPerOctave = 12;
-inline constexpr int ConcertAMidiNote = 69; // A4
-inline constexpr double ConcertAHz = 440.0;
-
-namespace detail::tuning {
-
-// Semitones above C of a note name: a letter C..B, optionally followed by '#'; -1 if malformed.
-constexpr int semitonesAboveC(std::string_view note) {
-    constexpr std::string_view letters = "CDEFGAB";
-    constexpr std::array<int, 7> naturals{0, 2, 4, 5, 7, 9, 11};
-    if (note.empty() || note.size() > 2 || (note.size() == 2 && note[1] != '#'))
-        return -1;
-    const std::size_t letter = letters.find(note[0]);
-    if (letter == std::string_view::npos)
-        return -1;
-    return naturals[letter] + (note.size() == 2 ? 1 : 0);
-}
-
-} // namespace detail::tuning
-
 // The MIDI note number of the recorded note: E2 is 40, A4 is 69.
-constexpr int midiNoteOf(StringSound sound) {
+constexpr MidiNote midiNoteOf(StringSound sound) {
     const StringSoundRow& row = rowOf(sound);
-    return (row.octave + 1) * SemitonesPerOctave + detail::tuning::semitonesAboveC(row.note);
+    return midiNoteOf(pitchClassOf(row.note), row.octave);
 }
 
 // The recorded note's pitch in Hz, equal temperament with A4 = 440 Hz.
-double frequencyOf(StringSound sound);
+inline double frequencyOf(StringSound sound) {
+    return frequencyOf(midiNoteOf(sound));
+}
+
+// The note string `string` (1..6) sounds open in `tuning`: the note of its reference sound.
+constexpr MidiNote openStringNote(TuningId tuning, StringIndex string) {
+    return midiNoteOf(soundFor(tuning, string));
+}
 
 namespace detail::tuning {
 
@@ -160,7 +148,7 @@ constexpr bool menuCaptionsMarkPanelCaptions() {
 constexpr bool openStringsWellFormed() {
     return std::all_of(Tunings.begin(), Tunings.end(), [](const TuningRow& r) {
         return std::all_of(r.openStrings.begin(), r.openStrings.end(),
-                           [](std::string_view n) { return semitonesAboveC(n) >= 0; });
+                           [](std::string_view n) { return pitchClassOf(n) >= 0; });
     });
 }
 
@@ -169,7 +157,7 @@ constexpr bool stringSoundsWellFormed() {
     constexpr std::string_view stem = "MediaPlayer";
     for (std::size_t i = 0; i < StringSounds.size(); ++i) {
         const StringSoundRow& r = StringSounds[i];
-        if (indexOf(r.sound) != i || semitonesAboveC(r.note) < 0 || r.file.empty())
+        if (indexOf(r.sound) != i || pitchClassOf(r.note) < 0 || r.file.empty())
             return false;
         if (r.instance.size() != stem.size() + 1 || !r.instance.starts_with(stem) ||
             r.instance.back() != static_cast<char>('1' + i))
@@ -203,5 +191,8 @@ static_assert(detail::tuning::stringSoundFilesDistinct());
 static_assert(detail::tuning::tuningTableRowsInStringOrder());
 static_assert(midiNoteOf(StringSound::MediaPlayer1) == 40 &&
               midiNoteOf(StringSound::MediaPlayer6) == 64);
+static_assert(openStringNote(TuningId::Standard, FirstString) == 40 &&
+              openStringNote(TuningId::Standard, LastString) == 64 &&
+              openStringNote(TuningId::DropD, FirstString) == 38);
 
 } // namespace plektaro

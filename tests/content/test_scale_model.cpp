@@ -29,7 +29,7 @@ TEST(ScaleDiagram, MarksEveryPlaceOfAScaleNoteAndNothingElseWithRootsOnTheTonic)
     // Standard tuning, low E first: E2 A2 D3 G3 B3 E4 as MIDI notes.
     constexpr int OpenStrings[StringCount] = {40, 45, 50, 55, 59, 64};
     for (std::size_t scale = 0; scale < ScaleCount; ++scale) {
-        const DegreeList degrees = parseFormula(ScaleShapes[scale].formula);
+        const DegreeList degrees = parseFormula(Scales[scale].formula);
         for (std::size_t tonic = 0; tonic < TonicCount; ++tonic) {
             SCOPED_TRACE(traceOf(scale, tonic));
             // The catalogue lists its tonics chromatically from C.
@@ -42,7 +42,7 @@ TEST(ScaleDiagram, MarksEveryPlaceOfAScaleNoteAndNothingElseWithRootsOnTheTonic)
             EXPECT_EQ(pitchClassOf(diagram.tonic), root);
             std::size_t next = 0;
             for (StringIndex s = FirstString; s <= LastString; ++s) {
-                for (int fret = 0; fret <= LastFret; ++fret) {
+                for (int fret = 0; fret <= LastFretShown; ++fret) {
                     const int pitch = (OpenStrings[s - FirstString] + fret) % SemitonesPerOctave;
                     if (!inScale.contains(pitch))
                         continue;

@@ -9,19 +9,14 @@
 namespace plektaro::content {
 namespace {
 
-constexpr int wrap(int value, int modulus) {
-    const int r = value % modulus;
-    return r < 0 ? r + modulus : r;
-}
-
 constexpr int naturalPitchClass(int letter) {
-    return MajorScaleSemitones[static_cast<std::size_t>(letter)];
+    return NaturalPitchClasses[static_cast<std::size_t>(letter)];
 }
 
 // The sharps (+) or flats (-) that bring `letter` to `pitch` the shorter way: -6..+5.
 constexpr int alterationFor(int pitch, int letter) {
     constexpr int half = SemitonesPerOctave / 2;
-    return wrap(pitch - naturalPitchClass(letter) + half, SemitonesPerOctave) - half;
+    return wrapped(pitch - naturalPitchClass(letter) + half, SemitonesPerOctave) - half;
 }
 
 std::vector<Degree> degreesOf(std::string_view formula) {
@@ -32,8 +27,8 @@ std::vector<Degree> degreesOf(std::string_view formula) {
 // The note `degree` above `tonic`: the degree's letter counted from the tonic's letter, with
 // the sharps or flats that give it the degree's pitch.
 NoteName noteAbove(NoteName tonic, Degree degree) {
-    const int letter = wrap(tonic.letter + degree.number - 1, LettersPerOctave);
-    const int pitch = wrap(pitchClassOf(tonic) + semitonesOf(degree), SemitonesPerOctave);
+    const int letter = wrapped(tonic.letter + degree.number - 1, LettersPerOctave);
+    const int pitch = wrapped(pitchClassOf(tonic) + semitonesOf(degree), SemitonesPerOctave);
     return {letter, alterationFor(pitch, letter)};
 }
 
@@ -52,7 +47,7 @@ NoteName catalogueTonic(std::size_t tonic) {
 
 // The same pitch written on the next letter up: C# becomes Db.
 NoteName onNextLetter(NoteName note) {
-    const int letter = wrap(note.letter + 1, LettersPerOctave);
+    const int letter = wrapped(note.letter + 1, LettersPerOctave);
     return {letter, alterationFor(pitchClassOf(note), letter)};
 }
 
@@ -71,7 +66,7 @@ bool needsDoubleAccidental(const std::vector<NoteName>& notes) {
 } // namespace
 
 int pitchClassOf(NoteName note) {
-    return wrap(naturalPitchClass(note.letter) + note.alteration, SemitonesPerOctave);
+    return wrapped(naturalPitchClass(note.letter) + note.alteration, SemitonesPerOctave);
 }
 
 std::string noteText(NoteName note, AccidentalSigns signs) {
@@ -100,19 +95,11 @@ NoteName spelledTonic(std::size_t scale, std::size_t tonic) {
         return given;
     const NoteName flat = onNextLetter(given);
     // Smaller is better: double accidentals, then the key signature, then the given name.
-    const auto cost = [&shape](NoteName t, int order) {
-        return std::tuple(needsDoubleAccidental(notesOf(t, shape.formula)),
+    const auto cost = [&shape, scale](NoteName t, int order) {
+        return std::tuple(needsDoubleAccidental(notesOf(t, Scales.at(scale).formula)),
                           accidentalsIn(notesOf(t, shape.keyOf)), order);
     };
     return cost(flat, 1) < cost(given, 0) ? flat : given;
-}
-
-std::array<int, StringCount> standardTuning() {
-    std::array<int, StringCount> midi{};
-    for (StringIndex s = FirstString; s <= LastString; ++s)
-        midi[static_cast<std::size_t>(s - FirstString)] =
-            midiNoteOf(soundFor(TuningId::Standard, s));
-    return midi;
 }
 
 ScaleDiagram diagramFor(std::size_t scale, std::size_t tonic, AccidentalSigns signs) {
@@ -126,15 +113,14 @@ ScaleDiagram diagramFor(std::size_t scale, std::size_t tonic, AccidentalSigns si
     // A respelled tonic shows both names, as chord charts write them: "A#/Bb".
     diagram.title = (diagram.pickedAs.empty() ? spelled : diagram.pickedAs + "/" + spelled) + " " +
                     std::string(shape.title);
-    diagram.formula = formulaText(shape.formula, signs);
-    diagram.notes = notesOf(diagram.tonic, shape.formula);
+    diagram.formula = formulaText(Scales.at(scale).formula, signs);
+    diagram.notes = notesOf(diagram.tonic, Scales.at(scale).formula);
 
     const int root = pitchClassOf(diagram.tonic);
-    const std::array<int, StringCount> open = standardTuning();
     for (StringIndex s = FirstString; s <= LastString; ++s) {
-        for (int fret = 0; fret <= LastFret; ++fret) {
+        for (int fret = 0; fret <= LastFretShown; ++fret) {
             const int pitch =
-                wrap(open[static_cast<std::size_t>(s - FirstString)] + fret, SemitonesPerOctave);
+                wrapped(openStringNote(TuningId::Standard, s) + fret, SemitonesPerOctave);
             const auto note =
                 std::find_if(diagram.notes.begin(), diagram.notes.end(),
                              [pitch](const NoteName& n) { return pitchClassOf(n) == pitch; });

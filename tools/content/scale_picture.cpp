@@ -147,7 +147,7 @@ void ScalePicturePainter::paintBoard() {
 
     const int top = stringY(LastString) - BoardOverhang;
     const int bottom = stringY(FirstString) + BoardOverhang;
-    const int right = fretWireX(LastFret) + FretWireWidth;
+    const int right = fretWireX(LastFretShown) + FretWireWidth;
     p.fillRect(QRect(NutLeft, top, right - NutLeft, bottom - top), QColor(BoardColour));
 
     p.setPen(Qt::NoPen);
@@ -163,7 +163,7 @@ void ScalePicturePainter::paintBoard() {
         }
     }
 
-    for (int fret = 1; fret <= LastFret; ++fret)
+    for (int fret = 1; fret <= LastFretShown; ++fret)
         p.fillRect(QRect(fretWireX(fret) - FretWireWidth / 2, top, FretWireWidth, bottom - top),
                    QColor(FretColour));
     p.fillRect(QRect(NutLeft, top, NutWidth, bottom - top), QColor(NutColour));
@@ -188,7 +188,7 @@ void ScalePicturePainter::paintBoard() {
 
     // Fret numbers, the ones with a position dot darker.
     p.setFont(numbers_);
-    for (int fret = 0; fret <= LastFret; ++fret) {
+    for (int fret = 0; fret <= LastFretShown; ++fret) {
         const bool dotted =
             std::find(InlayFrets.begin(), InlayFrets.end(), fret) != InlayFrets.end();
         p.setPen(QColor(dotted ? TextColour : QuietTextColour));

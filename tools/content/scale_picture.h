@@ -37,7 +37,7 @@ inline constexpr int FretNumberBaseline = 152;
 inline constexpr int FooterBaseline = 166;
 } // namespace layout
 
-static_assert(layout::NutLeft + layout::NutWidth + LastFret * layout::FretSpacing <
+static_assert(layout::NutLeft + layout::NutWidth + LastFretShown * layout::FretSpacing <
                   PictureWidth - layout::Margin,
               "the last fret must lie inside the picture");
 static_assert(2 * layout::MarkerRadius < layout::StringSpacing &&

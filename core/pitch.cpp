@@ -1,11 +1,11 @@
-#include "core/tunings.h"
+#include "core/pitch.h"
 
 #include <cmath>
 
 namespace plektaro {
 
-double frequencyOf(StringSound sound) {
-    const double semitonesFromA4 = midiNoteOf(sound) - ConcertAMidiNote;
+double frequencyOf(MidiNote note) {
+    const double semitonesFromA4 = note - ConcertAMidiNote;
     return ConcertAHz * std::exp2(semitonesFromA4 / SemitonesPerOctave);
 }
 
