@@ -1,10 +1,10 @@
 // Cost of the content generator: drawing and writing all scale pictures, drawing them alone,
 // and making the string sounds.
 
+#include "audio/plucked_string.h"
 #include "core/scale_catalogue.h"
 #include "core/tunings.h"
 #include "tools/content/content_writer.h"
-#include "tools/content/plucked_string.h"
 #include "tools/content/scale_model.h"
 #include "tools/content/scale_picture.h"
 

@@ -3,7 +3,6 @@
 #include "core/scale_catalogue.h"
 #include "core/tunings.h"
 #include "tools/content/content_writer.h"
-#include "tools/content/plucked_string.h"
 #include "tools/content/scale_picture.h"
 
 #include <QImage>

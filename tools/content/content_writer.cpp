@@ -1,8 +1,8 @@
 #include "tools/content/content_writer.h"
 
+#include "audio/plucked_string.h"
 #include "core/scale_catalogue.h"
 #include "core/tunings.h"
-#include "tools/content/plucked_string.h"
 #include "tools/content/scale_model.h"
 #include "tools/content/scale_picture.h"
 #include "tools/content/wav_file.h"
@@ -39,8 +39,8 @@ std::size_t writeStringSounds(const std::filesystem::path& folder) {
     std::size_t written = 0;
     for (const StringSoundRow& row : StringSounds) {
         const auto seed = FirstSoundSeed + static_cast<std::uint32_t>(indexOf(row.sound));
-        writeWavFile(folder / row.file, pluckedString(frequencyOf(row.sound), seed),
-                     ToneSampleRate);
+        writeWavFile(folder / row.file, audio::pluckedString(frequencyOf(row.sound), seed),
+                     audio::ToneSampleRate);
         ++written;
     }
     return written;

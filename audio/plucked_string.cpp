@@ -1,15 +1,14 @@
-#include "tools/content/plucked_string.h"
+#include "audio/plucked_string.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <string>
 
-namespace plektaro::content {
+namespace plektaro::audio {
 namespace {
 
-inline constexpr double LowestFrequency = 20.0;
-inline constexpr double HighestFrequency = 2000.0;
 // Where along the string it is plucked, as a fraction of its length from the bridge: the
 // harmonics with a node there are missing, as on a real string.
 inline constexpr double PluckPosition = 0.2;
@@ -68,11 +67,30 @@ std::vector<double> pluck(std::size_t length, std::uint32_t seed) {
     return excitation;
 }
 
-} // namespace
+std::size_t framesOf(double seconds) {
+    return static_cast<std::size_t>(std::lround(seconds * ToneSampleRate));
+}
 
-std::vector<std::int16_t> pluckedString(double frequencyHz, std::uint32_t seed) {
-    if (!(frequencyHz >= LowestFrequency && frequencyHz <= HighestFrequency))
-        throw std::invalid_argument("pluckedString: frequency out of range");
+// Raised-cosine fades at both ends of `out`: in over `fadeIn` samples, out over `fadeOut`.
+void fade(std::vector<double>& out, std::size_t fadeIn, std::size_t fadeOut) {
+    const auto ramp = [&out](std::size_t first, std::size_t count, bool in) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const double x = (double(i) + 0.5) / double(count);
+            const double gain = 0.5 - 0.5 * std::cos(std::numbers::pi * (in ? x : 1.0 - x));
+            out[first + i] *= gain;
+        }
+    };
+    ramp(0, fadeIn, true);
+    ramp(out.size() - fadeOut, fadeOut, false);
+}
+
+// `frames` samples of a string plucked at `frequencyHz`, faded in and out (fadeOut samples at
+// the end), at the loop's own level.
+std::vector<double> ringing(double frequencyHz, std::uint32_t seed, std::size_t frames,
+                            std::size_t fadeOut) {
+    if (!(frequencyHz >= LowestToneHz && frequencyHz <= HighestToneHz))
+        throw std::invalid_argument("plucked string: frequency out of range: " +
+                                    std::to_string(frequencyHz));
 
     // The loop: a delay line of `length` samples, the two-point average (a phase delay of
     // exactly half a sample at every frequency) and the allpass, which makes up the rest of
@@ -88,8 +106,7 @@ std::vector<std::int16_t> pluckedString(double frequencyHz, std::uint32_t seed) 
     const double loopGain = perPeriod / std::cos(omega / 2.0);
 
     std::vector<double> line = pluck(length, seed);
-    const auto total = static_cast<std::size_t>(std::lround(ToneSeconds * ToneSampleRate));
-    std::vector<double> out(total);
+    std::vector<double> out(frames);
     std::size_t at = 0;
     double previous = 0.0;
     double allpassIn = 0.0;
@@ -103,35 +120,75 @@ std::vector<std::int16_t> pluckedString(double frequencyHz, std::uint32_t seed) 
         allpassOut = c * averaged + allpassIn - c * allpassOut;
         allpassIn = averaged;
         line[at] = allpassOut;
-        at = (at + 1) % length;
+        if (++at == length)
+            at = 0;
 
         blockerOut = delayed - blockerIn + DcBlockerPole * blockerOut;
         blockerIn = delayed;
         sample = blockerOut;
     }
+    fade(out, framesOf(ToneFadeInSeconds), fadeOut);
+    return out;
+}
 
-    // Raised-cosine fades at both ends.
-    const auto fade = [&out](std::size_t first, std::size_t count, bool in) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const double x = (double(i) + 0.5) / double(count);
-            const double gain = 0.5 - 0.5 * std::cos(std::numbers::pi * (in ? x : 1.0 - x));
-            out[first + i] *= gain;
-        }
-    };
-    const auto fadeIn = static_cast<std::size_t>(std::lround(ToneFadeInSeconds * ToneSampleRate));
-    const auto fadeOut = static_cast<std::size_t>(std::lround(ToneFadeOutSeconds * ToneSampleRate));
-    fade(0, fadeIn, true);
-    fade(total - fadeOut, fadeOut, false);
-
+double peakOf(const std::vector<double>& samples) {
     double peak = 0.0;
-    for (double v : out)
+    for (double v : samples)
         peak = std::max(peak, std::abs(v));
+    return peak;
+}
+
+// The samples scaled so that their peak lies at TonePeakDbfs, rounded to 16 bits.
+std::vector<std::int16_t> atTonePeak(const std::vector<double>& out) {
+    const double peak = peakOf(out);
     constexpr double FullScale = 32767.0;
     const double scale = peak > 0.0 ? FullScale * std::pow(10.0, TonePeakDbfs / 20.0) / peak : 0.0;
-    std::vector<std::int16_t> samples(total);
+    std::vector<std::int16_t> samples(out.size());
     std::transform(out.begin(), out.end(), samples.begin(),
                    [scale](double v) { return static_cast<std::int16_t>(std::lround(v * scale)); });
     return samples;
 }
 
-} // namespace plektaro::content
+// Adds `voice` into `mix` from sample `start` on, each voice at the same peak level.
+void addAtUnitPeak(std::vector<double>& mix, std::size_t start, const std::vector<double>& voice) {
+    const double peak = peakOf(voice);
+    if (peak <= 0.0)
+        return;
+    const double gain = 1.0 / peak;
+    if (mix.size() < start + voice.size())
+        mix.resize(start + voice.size());
+    for (std::size_t i = 0; i < voice.size(); ++i)
+        mix[start + i] += voice[i] * gain;
+}
+
+} // namespace
+
+std::vector<std::int16_t> pluckedString(double frequencyHz, std::uint32_t seed) {
+    return atTonePeak(
+        ringing(frequencyHz, seed, framesOf(ToneSeconds), framesOf(ToneFadeOutSeconds)));
+}
+
+std::vector<std::int16_t> strum(std::span<const double> frequenciesHz, std::uint32_t seed) {
+    std::vector<double> mix;
+    for (std::size_t k = 0; k < frequenciesHz.size(); ++k)
+        addAtUnitPeak(mix, k * framesOf(StrumGapSeconds),
+                      ringing(frequenciesHz[k], seed + std::uint32_t(k), framesOf(ToneSeconds),
+                              framesOf(ToneFadeOutSeconds)));
+    return atTonePeak(mix);
+}
+
+std::vector<std::int16_t> run(std::span<const double> frequenciesHz, std::uint32_t seed) {
+    std::vector<double> mix;
+    const std::size_t step = framesOf(RunStepSeconds);
+    const std::size_t damp = framesOf(DampSeconds);
+    for (std::size_t k = 0; k < frequenciesHz.size(); ++k) {
+        const bool last = k + 1 == frequenciesHz.size();
+        addAtUnitPeak(mix, k * step,
+                      ringing(frequenciesHz[k], seed + std::uint32_t(k),
+                              last ? framesOf(ToneSeconds) : step + damp,
+                              last ? framesOf(ToneFadeOutSeconds) : damp));
+    }
+    return atTonePeak(mix);
+}
+
+} // namespace plektaro::audio
