@@ -176,8 +176,9 @@ std::size_t slotOf(StringIndex s) {
 
 } // namespace
 
-ChordChart::ChordChart()
-    : Form(Window) {
+ChordChart::ChordChart(const PhrasePlayerFactory& makePlayer)
+    : Form(Window)
+    , player_(makePlayer()) {
     addMenus(Menus);
     buildLayout(*this, Layout);
     createSponsorPanels(*this, ScreenId::Form1);
@@ -187,7 +188,18 @@ ChordChart::ChordChart()
         connect(&combo, &QComboBox::activated, this,
                 [this, list = picker.list] { chooseFrom(list); });
     }
+
+    // The diagram takes the focus like a button, so the space bar plays it; it draws no focus
+    // mark, and the boxes keep the bar for their ticks.
+    Frame& diagram = control<Frame>(DiagramFrame);
+    diagram.setFocusPolicy(Qt::StrongFocus);
+    diagram.setToolTip(tr("Click to hear the chord (Space plays it again)"));
+    connect(&diagram, &Container::clicked, this, &ChordChart::strum);
+    for (const OpenStringBox& b : OpenStringBoxes)
+        control<CheckBox>(b.name).setToolTip(tr("Tick to let this string ring open in the chord"));
 }
+
+ChordChart::~ChordChart() = default;
 
 void ChordChart::loadHandling() {
     SizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
@@ -228,6 +240,18 @@ void ChordChart::apply(const ChordView& view) {
         marker.setPlace({at.left, at.top, marker.place().width, marker.place().height});
         control<Label>(tablatureCaptionOf(s).name).setCaption(toQString(view.captions[i]));
     }
+}
+
+void ChordChart::strum() {
+    std::array<bool, StringCount> ticks{};
+    std::array<Point, StringCount> markers{};
+    for (StringIndex s = FirstString; s <= LastString; ++s) {
+        const std::size_t i = slotOf(s);
+        ticks[i] = control<CheckBox>(OpenStringBoxes[i].name).isChecked();
+        const TwipsRect& place = control<Shape>(FingerMarkers[i].name).place();
+        markers[i] = {place.left, place.top};
+    }
+    player_->play({audio::Phrase::Kind::Strum, diagramNotes(ticks, markers)});
 }
 
 } // namespace plektaro::ui

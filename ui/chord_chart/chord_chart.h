@@ -3,6 +3,9 @@
 #include "core/chord_library.h"
 #include "core/fretboard.h"
 #include "ui/toolkit/form.h"
+#include "ui/toolkit/sound_player.h"
+
+#include <memory>
 
 namespace plektaro::ui {
 
@@ -12,10 +15,15 @@ namespace plektaro::ui {
 // its finger markers inside the frame; its load handling moves them into place and hides the
 // markers. Choosing a chord in either picker shows it in the name box, the diagram and the
 // tablature. Everything the screen shows lives in its controls.
+//
+// A click on the diagram (anywhere but the open-string boxes), or the space bar while the
+// diagram has the focus, strums what the diagram shows at that moment.
 class ChordChart : public Form {
     Q_OBJECT
 public:
-    ChordChart();
+    // `makePlayer` makes the player that strums the diagram.
+    explicit ChordChart(const PhrasePlayerFactory& makePlayer = makeSynthPhrasePlayer);
+    ~ChordChart() override;
 
     void loadHandling() override;
 
@@ -24,6 +32,10 @@ private:
     void chooseFrom(ChordList list);
     // Sets every tick, marker and caption, so nothing of the previous chord stays.
     void apply(const ChordView& view);
+    // Strums every string the diagram shows as played: at its marker's fret, or open where ticked.
+    void strum();
+
+    std::unique_ptr<PhrasePlayer> player_;
 };
 
 } // namespace plektaro::ui

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <string>
 
 namespace plektaro::ui {
 
@@ -56,8 +57,9 @@ QStringList scaleNames() {
 
 } // namespace
 
-ScaleViewer::ScaleViewer()
-    : Form(Window) {
+ScaleViewer::ScaleViewer(const PhrasePlayerFactory& makePlayer)
+    : Form(Window)
+    , player_(makePlayer()) {
     addMenus(Menus);
     buildLayout(*this, Layout);
     createSponsorPanels(*this, ScreenId::sclaes);
@@ -65,7 +67,15 @@ ScaleViewer::ScaleViewer()
     control<ComboBox>("Combo2").setItems(listOf(Tonics));
     connect(&control<CommandButton>("Command1"), &QPushButton::clicked, this,
             &ScaleViewer::viewStep);
+
+    // The picture takes the focus like a button, so the space bar plays it; it draws no mark.
+    PictureBox& picture = control<PictureBox>("Minorx");
+    picture.setFocusPolicy(Qt::StrongFocus);
+    picture.setToolTip(tr("Click to hear the scale up an octave and down (Space plays it again)"));
+    connect(&picture, &Container::clicked, this, &ScaleViewer::playShown);
 }
+
+ScaleViewer::~ScaleViewer() = default;
 
 void ScaleViewer::loadHandling() {
     SizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
@@ -77,19 +87,26 @@ void ScaleViewer::unloadHandling() {
 }
 
 void ScaleViewer::viewStep() {
-    const QString scale = control<ComboBox>("Combo1").text();
-    const QString tonic = control<ComboBox>("Combo2").text();
-    const std::optional<std::string> file =
-        PictureFileFor(scale.toStdString(), tonic.toStdString());
+    const std::string scale = control<ComboBox>("Combo1").text().toStdString();
+    const std::string tonic = control<ComboBox>("Combo2").text().toStdString();
+    const std::optional<std::string> file = PictureFileFor(scale, tonic);
     if (!file)
         return;
     const QString name = QString::fromStdString(*file);
     const PictureLoad load = loadPicture(name);
     PictureBox& box = control<PictureBox>("Minorx");
-    if (load.ok())
+    if (load.ok()) {
         box.setPicture(load.picture);
-    else
+        shown_ = Shown{*scaleIndex(scale), *tonicIndex(tonic)};
+    } else {
         box.setNotice(tr("Cannot show %1: %2").arg(name, load.reason));
+        shown_.reset();
+    }
+}
+
+void ScaleViewer::playShown() {
+    if (shown_)
+        player_->play({audio::Phrase::Kind::Run, scaleRun(shown_->scale, shown_->tonic)});
 }
 
 } // namespace plektaro::ui

@@ -1,14 +1,24 @@
 #pragma once
 
 #include "ui/toolkit/form.h"
+#include "ui/toolkit/sound_player.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
 
 namespace plektaro::ui {
 
 // The scale viewer: pick a scale and a tonic, press the button, see the scale's picture.
+//
+// A click on the picture, or the space bar while the picture has the focus, plays the scale on
+// view up one octave and back down.
 class ScaleViewer : public Form {
     Q_OBJECT
 public:
-    ScaleViewer();
+    // `makePlayer` makes the player of the scale runs.
+    explicit ScaleViewer(const PhrasePlayerFactory& makePlayer = makeSynthPhrasePlayer);
+    ~ScaleViewer() override;
 
     void loadHandling() override;
     void unloadHandling() override;
@@ -16,6 +26,17 @@ public:
 private:
     // Command1's click: shows the picture file of the pair the two pickers hold, if any.
     void viewStep();
+    // Plays the scale on view, if a picture is shown.
+    void playShown();
+
+    // Which scale the picture shows, from the names it was chosen by: the pickers may have
+    // changed since, and the picture is only pixels. None while no picture is shown.
+    struct Shown {
+        std::size_t scale;
+        std::size_t tonic;
+    };
+    std::optional<Shown> shown_;
+    std::unique_ptr<PhrasePlayer> player_;
 };
 
 } // namespace plektaro::ui

@@ -1,8 +1,11 @@
 #include "container.h"
 
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace plektaro::ui {
 
@@ -80,17 +83,50 @@ void Container::paintEvent(QPaintEvent* event) {
     }
 }
 
+bool Container::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const Element* target = elementAt(help->pos());
+        if (target && !target->toolTip().isEmpty()) {
+            QToolTip::showText(help->globalPos(), target->toolTip(), this,
+                               toPixels(target->place()));
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
 void Container::mousePressEvent(QMouseEvent* event) {
-    pressed_ = event->button() == Qt::LeftButton ? elementAt(event->position().toPoint()) : nullptr;
+    const bool left = event->button() == Qt::LeftButton;
+    pressed_ = left ? elementAt(event->position().toPoint()) : nullptr;
+    pressedHere_ = left;
     QWidget::mousePressEvent(event);
 }
 
 void Container::mouseReleaseEvent(QMouseEvent* event) {
-    Element* target = elementAt(event->position().toPoint());
-    const bool click = event->button() == Qt::LeftButton && target && target == pressed_;
+    const QPoint at = event->position().toPoint();
+    Element* target = elementAt(at);
+    const bool left = event->button() == Qt::LeftButton;
+    const bool elementClick = left && target && target == pressed_;
+    const bool containerClick = left && pressedHere_ && rect().contains(at);
     pressed_ = nullptr;
-    if (click)
+    pressedHere_ = pressedHere_ && !left;
+    // Either handler may take the container away (a click can close its window).
+    const QPointer<Container> alive(this);
+    if (elementClick)
         emit target->clicked();
+    if (containerClick && alive)
+        emit clicked();
+}
+
+void Container::keyPressEvent(QKeyEvent* event) {
+    if (hasFocus() && event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        // Holding the bar down is one press, not a drum roll.
+        if (!event->isAutoRepeat())
+            emit clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Container::mouseMoveEvent(QMouseEvent* event) {

@@ -38,6 +38,10 @@ public:
     // Whether the element takes clicks and pointer moves (lines and shapes let them through).
     virtual bool receivesMouse() const { return false; }
 
+    // What the pointer resting on the element shows; empty shows the container's own tip.
+    const QString& toolTip() const { return toolTip_; }
+    void setToolTip(const QString& tip) { toolTip_ = tip; }
+
 signals:
     void clicked();
     void pointerMoved();
@@ -51,6 +55,7 @@ private:
     Container& owner_;
     TwipsRect place_{};
     bool visible_ = true;
+    QString toolTip_;
 };
 
 // A window's client area, a frame or a picture box: holds drawn elements in their stored order
@@ -71,11 +76,20 @@ public:
     // Puts this container's child windows in their stored order, the first stored in front.
     void stackChildWindows(const QList<QWidget*>& storedOrder);
 
+signals:
+    // A click with the left button anywhere on the container, elements included: pressed and
+    // released on it; or, as on a button, the space bar while the container has the focus (it
+    // takes the focus only when given a focus policy). A click on a child window belongs to
+    // that window.
+    void clicked();
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // Drawn between the background and the elements (a frame's border, a picture box's picture).
     virtual void paintContent(QPainter&) {}
 
@@ -87,6 +101,7 @@ private:
     QList<Element*> elements_;
     ColourValue backColour_ = ButtonFaceColour;
     QPointer<Element> pressed_; // the element a click started on
+    bool pressedHere_ = false;  // a click started on the container
 };
 
 } // namespace plektaro::ui

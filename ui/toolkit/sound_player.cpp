@@ -80,4 +80,26 @@ std::unique_ptr<SoundPlayer> makeWavFilePlayer(const QString& fileName) {
     return std::make_unique<WavFilePlayer>(fileName);
 }
 
+SynthPhrasePlayer::SynthPhrasePlayer(audio::SoundOutput& output)
+    : output_(output) {
+    output_.open();
+}
+
+SynthPhrasePlayer::~SynthPhrasePlayer() {
+    if (voice_)
+        output_.release(voice_);
+}
+
+void SynthPhrasePlayer::play(const audio::Phrase& phrase) {
+    if (voice_)
+        output_.release(voice_);
+    voice_ = 0;
+    if (!phrase.notes.empty())
+        voice_ = output_.play(audio::render(phrase));
+}
+
+std::unique_ptr<PhrasePlayer> makeSynthPhrasePlayer() {
+    return std::make_unique<SynthPhrasePlayer>();
+}
+
 } // namespace plektaro::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/phrase.h"
 #include "audio/sound_output.h"
 
 #include <QString>
@@ -76,5 +77,36 @@ private:
 
 // The program's players: a WavFilePlayer for every file.
 std::unique_ptr<SoundPlayer> makeWavFilePlayer(const QString& fileName);
+
+// Plays phrases made up on the spot: a strummed chord, a scale run. One player sounds one phrase
+// at a time; a new phrase damps the one before, as a hand on the strings would.
+class PhrasePlayer {
+public:
+    virtual ~PhrasePlayer() = default;
+    virtual void play(const audio::Phrase& phrase) = 0;
+
+protected:
+    PhrasePlayer() = default;
+};
+
+using PhrasePlayerFactory = std::function<std::unique_ptr<PhrasePlayer>()>;
+
+// Makes the phrase's plucked strings when asked (a few milliseconds for a strum) and plays them
+// through the program's sound output, which it opens when made.
+class SynthPhrasePlayer final : public PhrasePlayer {
+public:
+    explicit SynthPhrasePlayer(audio::SoundOutput& output = audio::SoundOutput::shared());
+    ~SynthPhrasePlayer() override;
+    SynthPhrasePlayer(const SynthPhrasePlayer&) = delete;
+    SynthPhrasePlayer& operator=(const SynthPhrasePlayer&) = delete;
+
+    void play(const audio::Phrase& phrase) override;
+
+private:
+    audio::SoundOutput& output_;
+    audio::Mixer::VoiceId voice_ = 0;
+};
+
+std::unique_ptr<PhrasePlayer> makeSynthPhrasePlayer();
 
 } // namespace plektaro::ui

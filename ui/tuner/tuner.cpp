@@ -185,6 +185,11 @@ Tuner::Tuner(const SoundPlayerFactory& makePlayer)
         Image& image = control<Image>(picture.image);
         image.setPicture(strips[std::size_t(picture.string - FirstString)]);
         connect(&image, &Element::clicked, this, [this, &picture] { play(picture); });
+        const StringSoundRow& sound = rowOf(soundFor(tuningOf(picture.frame), picture.string));
+        image.setToolTip(tr("String %1, %2%3: click or press %1 to hear it")
+                             .arg(picture.string)
+                             .arg(toQString(sound.note))
+                             .arg(sound.octave));
     }
     // A window shortcut, so the keys work whatever has the focus in the window.
     for (StringIndex string = FirstString; string <= LastString; ++string) {
