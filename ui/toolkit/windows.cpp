@@ -87,7 +87,7 @@ ComboBox::ComboBox(QWidget* parent)
     // When the field loses the keyboard holding a list item's exact text, QComboBox chooses
     // that item and raises the choice event. Typing never chooses, so the field's end of
     // editing goes to nobody here.
-    disconnect(lineEdit(), SIGNAL(editingFinished()), this, nullptr);
+    disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
 }
 
 void ComboBox::setItems(const QStringList& items) {
