@@ -21,10 +21,10 @@ Element::~Element() {
 }
 
 void Element::setPlace(const TwipsRect& rect) {
-    if (rect == place_)
+    if (rect == place())
         return;
     const QRect before = pixelBounds();
-    place_ = rect;
+    storePlace(rect);
     changed(before);
 }
 

@@ -12,20 +12,23 @@ namespace plektaro::ui {
 
 class Container;
 
+// Why drawn elements are not widgets. Labels, lines, shapes and images are painted by their
+// container in one pass: they lie behind every child window of that container whatever their
+// stored order, a line may invert what lies under it, a transparent label lets its container's
+// background through and still takes clicks, and none of them ever takes the focus. A widget
+// each would paint over its siblings, could not invert its parent's pixels and would need
+// masks and focus policies to act the same.
+
 // A drawn element: a label, line, shape or image. It is no window of its own; its container
 // paints it and hands it the mouse events that land on it.
-class Element : public QObject {
+class Element : public QObject, public TwipsPlacement<Element> {
     Q_OBJECT
 public:
     Element(Container& owner, const QString& name);
     ~Element() override;
 
-    const TwipsRect& place() const { return place_; }
-    Twips left() const { return place_.left; }
-    Twips top() const { return place_.top; }
+    // Stores the place and repaints what the element covered before and covers now.
     void setPlace(const TwipsRect& rect);
-    void setLeft(Twips left) { setPlace({left, place_.top, place_.width, place_.height}); }
-    void setTop(Twips top) { setPlace({place_.left, top, place_.width, place_.height}); }
 
     bool isVisible() const { return visible_; }
     void setVisible(bool visible);
@@ -33,7 +36,7 @@ public:
     Container& owner() const { return owner_; }
 
     // The pixels the element may paint on, in its container's coordinates.
-    virtual QRect pixelBounds() const { return toPixels(place_); }
+    virtual QRect pixelBounds() const { return toPixels(place()); }
     virtual void paint(QPainter& painter) const = 0;
     // Whether the element takes clicks and pointer moves (lines and shapes let them through).
     virtual bool receivesMouse() const { return false; }
@@ -53,7 +56,6 @@ protected:
 
 private:
     Container& owner_;
-    TwipsRect place_{};
     bool visible_ = true;
     QString toolTip_;
 };

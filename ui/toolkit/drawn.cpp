@@ -97,6 +97,17 @@ void Label::paint(QPainter& painter) const {
                      caption_);
 }
 
+void Line::setEnds(const LineEnds& ends) {
+    if (ends == ends_)
+        return;
+    const QRect before = pixelBounds();
+    ends_ = ends;
+    const Twips left = std::min(ends.x1, ends.x2);
+    const Twips top = std::min(ends.y1, ends.y2);
+    storePlace({left, top, std::max(ends.x1, ends.x2) - left, std::max(ends.y1, ends.y2) - top});
+    changed(before);
+}
+
 void Line::setColour(ColourValue colour) {
     colour_ = colour;
     changed();

@@ -40,20 +40,30 @@ private:
     QFont font_ = toQFont(DefaultFont);
 };
 
+// The two ends of a line, in twips within its container.
+struct LineEnds {
+    Twips x1 = 0;
+    Twips y1 = 0;
+    Twips x2 = 0;
+    Twips y2 = 0;
+    friend constexpr bool operator==(const LineEnds&, const LineEnds&) = default;
+};
+
 // A straight line between two points. In invert mode every pixel under it takes its inverse
-// colour, whatever the line's colour.
+// colour, whatever the line's colour. Its place is the rectangle its ends span.
 class Line : public Element {
     Q_OBJECT
 public:
     using Element::Element;
 
-    Twips x1() const { return place().left; }
-    Twips y1() const { return place().top; }
-    Twips x2() const { return place().width; }
-    Twips y2() const { return place().height; }
-    void setEnds(Twips x1, Twips y1, Twips x2, Twips y2) { setPlace({x1, y1, x2, y2}); }
-    void setX1(Twips x) { setEnds(x, y1(), x2(), y2()); }
-    void setX2(Twips x) { setEnds(x1(), y1(), x, y2()); }
+    const LineEnds& ends() const { return ends_; }
+    Twips x1() const { return ends_.x1; }
+    Twips y1() const { return ends_.y1; }
+    Twips x2() const { return ends_.x2; }
+    Twips y2() const { return ends_.y2; }
+    void setEnds(const LineEnds& ends);
+    void setX1(Twips x) { setEnds({x, y1(), x2(), y2()}); }
+    void setX2(Twips x) { setEnds({x1(), y1(), x, y2()}); }
 
     ColourValue colour() const { return colour_; }
     void setColour(ColourValue colour);
@@ -66,6 +76,7 @@ public:
     void paint(QPainter& painter) const override;
 
 private:
+    LineEnds ends_;
     ColourValue colour_ = WindowTextColour;
     int width_ = 1;
     bool invert_ = false;

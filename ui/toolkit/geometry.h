@@ -23,28 +23,48 @@ int toPixels(Twips twips);
 QRect toPixels(const TwipsRect& rect);
 QPoint toPixels(Point point);
 
-// Keeps a child window's place in twips, exactly as set; Qt only ever sees the pixels.
-template <class Widget> class Placed : public Widget {
+// The place every control keeps in twips, drawn element or child window alike: the rectangle
+// exactly as set, read and set whole or one edge at a time. `Self` supplies setPlace(), which
+// stores the rectangle with storePlace() and then shows it (a child window moves its pixels, a
+// drawn element repaints).
+template <class Self> class TwipsPlacement {
 public:
-    using Widget::Widget;
-
     const TwipsRect& place() const { return place_; }
     Twips left() const { return place_.left; }
     Twips top() const { return place_.top; }
     Twips width() const { return place_.width; }
     Twips height() const { return place_.height; }
 
-    void setPlace(const TwipsRect& rect) {
-        place_ = rect;
-        Widget::setGeometry(toPixels(place_));
+    void setLeft(Twips left) { self().setPlace({left, place_.top, place_.width, place_.height}); }
+    void setTop(Twips top) { self().setPlace({place_.left, top, place_.width, place_.height}); }
+    void setWidth(Twips width) { self().setPlace({place_.left, place_.top, width, place_.height}); }
+    void setHeight(Twips height) {
+        self().setPlace({place_.left, place_.top, place_.width, height});
     }
-    void setLeft(Twips left) { setPlace({left, place_.top, place_.width, place_.height}); }
-    void setTop(Twips top) { setPlace({place_.left, top, place_.width, place_.height}); }
-    void setWidth(Twips width) { setPlace({place_.left, place_.top, width, place_.height}); }
-    void setHeight(Twips height) { setPlace({place_.left, place_.top, place_.width, height}); }
+
+protected:
+    void storePlace(const TwipsRect& rect) { place_ = rect; }
 
 private:
+    Self& self() { return static_cast<Self&>(*this); }
+
     TwipsRect place_{};
+};
+
+// A child window placed in twips; Qt only ever sees the pixels.
+template <class Widget> class Placed : public Widget, public TwipsPlacement<Placed<Widget>> {
+    using Placement = TwipsPlacement<Placed<Widget>>;
+
+public:
+    using Widget::Widget;
+    // The twips edges, not QWidget's pixel sizes.
+    using Placement::height;
+    using Placement::width;
+
+    void setPlace(const TwipsRect& rect) {
+        Placement::storePlace(rect);
+        Widget::setGeometry(toPixels(rect));
+    }
 };
 
 } // namespace plektaro::ui

@@ -52,7 +52,7 @@ void buildLayout(Form& form, std::span<const ControlRow> rows) {
         }
         case Kind::Line: {
             auto* line = new Line(*parent, name);
-            line->setPlace(place);
+            line->setEnds({row.a, row.b, row.c, row.d});
             line->setColour(row.style.fore);
             line->setWidthPixels(row.style.lineWidth);
             line->setInvert(row.style.invert);

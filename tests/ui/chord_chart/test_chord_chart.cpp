@@ -138,7 +138,7 @@ TEST_F(DeclaredChart, DiagramIsDeclaredShiftedRightWithItsMarkersAtTheirDesignPl
     for (const DiagramLine& l : DiagramLines) {
         SCOPED_TRACE(l.name);
         const Line& line = chart.control<Line>(l.name);
-        EXPECT_EQ(line.place(), (TwipsRect{l.declaredX1, l.y1, l.declaredX2, l.y2}));
+        EXPECT_EQ(line.ends(), (LineEnds{l.declaredX1, l.y1, l.declaredX2, l.y2}));
         EXPECT_EQ(line.widthPixels(), l.width);
         EXPECT_NE(line.colour(), LineColour) << "the load handling paints the lines";
         expectInside(line, "Frame1");
@@ -238,13 +238,13 @@ TEST_F(LoadedChart, LoadingMovesTheDiagramIntoPlaceAndLeavesTheRestWhereItWas) {
     for (const DiagramLine& l : DiagramLines) {
         SCOPED_TRACE(l.name);
         const Line& line = chart.control<Line>(l.name);
-        EXPECT_EQ(line.place(), (TwipsRect{l.x1, l.y1, l.x2, l.y2}));
+        EXPECT_EQ(line.ends(), (LineEnds{l.x1, l.y1, l.x2, l.y2}));
         EXPECT_EQ(line.colour(), LineColour);
     }
     for (const StaffLine& l : StaffLines) {
         SCOPED_TRACE(l.name);
         const Line& line = chart.control<Line>(l.name);
-        EXPECT_EQ(line.place(), (TwipsRect{l.x1, l.y1, l.x2, l.y2}));
+        EXPECT_EQ(line.ends(), (LineEnds{l.x1, l.y1, l.x2, l.y2}));
         EXPECT_EQ(line.colour(), LineColour);
         EXPECT_EQ(line.widthPixels(), l.width);
         expectInside(line, "Picture1");

@@ -158,7 +158,7 @@ TEST_F(TunerFixture, EachStringShowsItsStripUnscaledAtItsRestPlace) {
 
 TEST_F(TunerFixture, TheDividerIsAnInvertedLineUnderThePanels) {
     const Line& line = tuner.control<Line>("Line1");
-    EXPECT_EQ(line.place(), (TwipsRect{840, 3240, 8640, 3240}));
+    EXPECT_EQ(line.ends(), (LineEnds{840, 3240, 8640, 3240}));
     EXPECT_TRUE(line.invert());
     EXPECT_EQ(line.widthPixels(), 1);
     const QImage shot = tuner.client().grab().toImage();
