@@ -1011,7 +1011,9 @@ private:
                 << panel.menuItem;
         }
         for (const StringPicture& picture : StringPictures)
-            EXPECT_EQ(tuner.control<Image>(picture.image).top(), picture.restTop) << picture.image;
+            EXPECT_EQ(tuner.control<Image>(picture.image).top(),
+                      ui::stripOf(picture.string).restTop)
+                << picture.image;
     }
 
     void checkScales(const Form& viewer) {

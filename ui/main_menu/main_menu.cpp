@@ -44,62 +44,67 @@ constexpr Twips TitleStopsAtOrAfter = 3520;
 constexpr Twips AnimationStep = 50;
 constexpr int StepsPerTick = 5;
 
+// The layout's controls the screen works with.
+constexpr Handle<Label> Label1 = handleOf<Label>(Layout, "Label1");
+constexpr Handle<Label> Label2 = handleOf<Label>(Layout, "Label2");
+constexpr Handle<Label> Label3 = handleOf<Label>(Layout, "Label3");
+constexpr Handle<Label> Label4 = handleOf<Label>(Layout, "Label4");
+constexpr Handle<Label> Label6 = handleOf<Label>(Layout, "Label6");
+constexpr Handle<Image> Image1 = handleOf<Image>(Layout, "Image1");
+
 // Which background each menu label takes, in order, when the pointer moves over one of them.
 // "Tuner" and "Quit" light up in 0x00000FFF, the other two in pure red.
 struct Paint {
-    std::string_view label;
+    Handle<Label> label;
     ColourValue colour;
 };
 struct HighlightRow {
-    std::string_view pointerOver;
+    Handle<Label> pointerOver;
     std::array<Paint, 4> paints;
 };
 // clang-format off
 constexpr std::array<HighlightRow, 4> Highlights{{
-    {"Label2", {{{"Label4", Black}, {"Label2", 0x000000FF}, {"Label3", Black}, {"Label6", Black}}}},
-    {"Label3", {{{"Label6", Black}, {"Label3", 0x000000FF}, {"Label2", Black}, {"Label4", Black}}}},
-    {"Label4", {{{"Label3", Black}, {"Label2", Black}, {"Label6", Black}, {"Label4", 0x00000FFF}}}},
-    {"Label6", {{{"Label3", Black}, {"Label2", Black}, {"Label4", Black}, {"Label6", 0x00000FFF}}}},
+    {Label2, {{{Label4, Black}, {Label2, 0x000000FF}, {Label3, Black}, {Label6, Black}}}},
+    {Label3, {{{Label6, Black}, {Label3, 0x000000FF}, {Label2, Black}, {Label4, Black}}}},
+    {Label4, {{{Label3, Black}, {Label2, Black}, {Label6, Black}, {Label4, 0x00000FFF}}}},
+    {Label6, {{{Label3, Black}, {Label2, Black}, {Label4, Black}, {Label6, 0x00000FFF}}}},
 }};
 // clang-format on
 
 } // namespace
 
 MainMenu::MainMenu()
-    : Form(Window) {
-    buildLayout(*this, Layout);
+    : Form(Window)
+    , controls_(buildLayout(*this, Layout))
+    , timer_(new Timer(this)) {
     createSponsorPanels(*this, ScreenId::Startup);
-    control<Image>("Image1").setPicture(QImage(QStringLiteral(":/art/title.png")));
-    auto* timer = new Timer(this);
-    timer->setObjectName(QStringLiteral("Timer1"));
-    connect(timer, &Timer::tick, this, &MainMenu::animationStep);
-    for (const HighlightRow& row : Highlights)
-        connect(&control<Label>(row.pointerOver), &Element::pointerMoved, this,
-                [this, over = row.pointerOver] { highlight(over); });
+    controls_[Image1].setPicture(QImage(QStringLiteral(":/art/title.png")));
+    timer_->setObjectName(QStringLiteral("Timer1"));
+    connect(timer_, &Timer::tick, this, &MainMenu::animationStep);
+    for (std::size_t row = 0; row < Highlights.size(); ++row)
+        connect(&controls_[Highlights[row].pointerOver], &Element::pointerMoved, this,
+                [this, row] { highlight(row); });
 }
 
 void MainMenu::loadHandling() {
     SizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
-    control<Timer>("Timer1").setInterval(AnimationInterval);
+    timer_->setInterval(AnimationInterval);
 }
 
 void MainMenu::animationStep() {
-    const Timer& timer = control<Timer>("Timer1");
-    Label& version = control<Label>("Label1");
-    if (timer.interval() == AnimationInterval && version.left() > VersionStopsAtOrBefore)
+    Label& version = controls_[Label1];
+    if (timer_->interval() == AnimationInterval && version.left() > VersionStopsAtOrBefore)
         for (int i = 0; i < StepsPerTick; ++i)
             version.setLeft(version.left() - AnimationStep);
-    Image& title = control<Image>("Image1");
-    if (timer.interval() == AnimationInterval && title.left() < TitleStopsAtOrAfter)
+    Image& title = controls_[Image1];
+    if (timer_->interval() == AnimationInterval && title.left() < TitleStopsAtOrAfter)
         for (int i = 0; i < StepsPerTick; ++i)
             title.setLeft(title.left() + AnimationStep);
 }
 
-void MainMenu::highlight(std::string_view pointerOver) {
-    for (const HighlightRow& row : Highlights)
-        if (row.pointerOver == pointerOver)
-            for (const Paint& p : row.paints)
-                control<Label>(p.label).setBackColour(p.colour);
+void MainMenu::highlight(std::size_t row) {
+    for (const Paint& p : Highlights[row].paints)
+        controls_[p.label].setBackColour(p.colour);
 }
 
 } // namespace plektaro::ui

@@ -2,7 +2,10 @@
 
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/form.h"
+#include "ui/toolkit/layout.h"
 #include "ui/toolkit/windows.h"
+
+#include <cstddef>
 
 namespace plektaro::ui {
 
@@ -19,7 +22,11 @@ public:
     void animationStep();
 
 private:
-    void highlight(std::string_view pointerOver);
+    // The pointer moved over the label of highlight row `row`.
+    void highlight(std::size_t row);
+
+    Controls controls_;
+    Timer* timer_;
 };
 
 } // namespace plektaro::ui

@@ -41,6 +41,11 @@ constexpr std::array<ControlRow, 7> Layout{{
 }};
 // clang-format on
 
+constexpr Handle<PictureBox> Minorx = handleOf<PictureBox>(Layout, "Minorx");
+constexpr Handle<ComboBox> Combo1 = handleOf<ComboBox>(Layout, "Combo1");
+constexpr Handle<ComboBox> Combo2 = handleOf<ComboBox>(Layout, "Combo2");
+constexpr Handle<CommandButton> Command1 = handleOf<CommandButton>(Layout, "Command1");
+
 template <std::size_t N> QStringList listOf(const std::array<std::string_view, N>& texts) {
     QStringList list;
     for (std::string_view text : texts)
@@ -61,15 +66,14 @@ ScaleViewer::ScaleViewer(const PhrasePlayerFactory& makePlayer)
     : Form(Window)
     , player_(makePlayer()) {
     addMenus(Menus);
-    buildLayout(*this, Layout);
+    controls_ = buildLayout(*this, Layout);
     createSponsorPanels(*this, ScreenId::sclaes);
-    control<ComboBox>("Combo1").setItems(scaleNames());
-    control<ComboBox>("Combo2").setItems(listOf(Tonics));
-    connect(&control<CommandButton>("Command1"), &QPushButton::clicked, this,
-            &ScaleViewer::viewStep);
+    controls_[Combo1].setItems(scaleNames());
+    controls_[Combo2].setItems(listOf(Tonics));
+    connect(&controls_[Command1], &QPushButton::clicked, this, &ScaleViewer::viewStep);
 
     // The picture takes the focus like a button, so the space bar plays it; it draws no mark.
-    PictureBox& picture = control<PictureBox>("Minorx");
+    PictureBox& picture = controls_[Minorx];
     picture.setFocusPolicy(Qt::StrongFocus);
     picture.setToolTip(tr("Click to hear the scale up an octave and down (Space plays it again)"));
     connect(&picture, &Container::clicked, this, &ScaleViewer::playShown);
@@ -87,14 +91,14 @@ void ScaleViewer::unloadHandling() {
 }
 
 void ScaleViewer::viewStep() {
-    const std::string scale = control<ComboBox>("Combo1").text().toStdString();
-    const std::string tonic = control<ComboBox>("Combo2").text().toStdString();
+    const std::string scale = controls_[Combo1].text().toStdString();
+    const std::string tonic = controls_[Combo2].text().toStdString();
     const std::optional<std::string> file = PictureFileFor(scale, tonic);
     if (!file)
         return;
     const QString name = QString::fromStdString(*file);
     const PictureLoad load = loadPicture(name);
-    PictureBox& box = control<PictureBox>("Minorx");
+    PictureBox& box = controls_[Minorx];
     if (load.ok()) {
         box.setPicture(load.picture);
         shown_ = Shown{*scaleIndex(scale), *tonicIndex(tonic)};

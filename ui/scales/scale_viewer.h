@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/toolkit/form.h"
+#include "ui/toolkit/layout.h"
 #include "ui/toolkit/sound_player.h"
 
 #include <cstddef>
@@ -37,6 +38,7 @@ private:
     };
     std::optional<Shown> shown_;
     std::unique_ptr<PhrasePlayer> player_;
+    Controls controls_;
 };
 
 } // namespace plektaro::ui

@@ -33,7 +33,8 @@ Form::Form(const FormSpec& window)
     placeWindow();
 }
 
-void Form::addMenus(std::span<const MenuRow> rows) {
+std::vector<QAction*> Form::addMenus(std::span<const MenuRow> rows) {
+    std::vector<QAction*> items;
     QMenu* menu = nullptr;
     for (const MenuRow& row : rows) {
         if (!menu || menu->objectName() != qs(row.menu)) {
@@ -45,8 +46,15 @@ void Form::addMenus(std::span<const MenuRow> rows) {
         item->setObjectName(qs(row.item));
         item->setCheckable(row.checkable);
         item->setShortcuts({});
+        items.push_back(item);
     }
     placeWindow();
+    return items;
+}
+
+void Form::failNoControl(std::string_view name) const {
+    qFatal("%s has no control %.*s of that kind", qPrintable(objectName()), int(name.size()),
+           name.data());
 }
 
 QAction* Form::menuItem(std::string_view name) const {

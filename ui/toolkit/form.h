@@ -4,8 +4,11 @@
 
 #include <QMainWindow>
 
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
+#include <vector>
 
 class QAction;
 
@@ -28,6 +31,16 @@ struct MenuRow {
     bool checkable = false;
 };
 
+// The index of the menu row whose item is `item`, for the list addMenus returns. Kept in
+// constexpr variables, so an item that is not in the rows stops the build.
+template <std::size_t N>
+constexpr std::size_t menuItemRow(const std::array<MenuRow, N>& rows, std::string_view item) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (rows[i].item == item)
+            return i;
+    throw "no menu item of that name";
+}
+
 inline constexpr std::string_view WindowCaption = "Plektaro v1.0";
 
 class Form : public QMainWindow {
@@ -38,14 +51,18 @@ public:
     Container& client() const { return *client_; }
     const TwipsRect& clientPlace() const { return window_.client; }
 
-    // Menus from left to right and items from top to bottom, in the order of the rows.
-    void addMenus(std::span<const MenuRow> rows);
+    // Menus from left to right and items from top to bottom, in the order of the rows. Returns
+    // the items in the order of the rows.
+    std::vector<QAction*> addMenus(std::span<const MenuRow> rows);
     QAction* menuItem(std::string_view name) const;
 
-    // The control of that name; it must exist.
+    // The control of that name and type, for code that knows controls by name only (tests,
+    // tools). Screens keep the handles their layout gave them. A name that is not there stops
+    // the program, in every build.
     template <class T> T& control(std::string_view name) const {
         T* found = findChild<T*>(QString::fromUtf8(name.data(), qsizetype(name.size())));
-        Q_ASSERT_X(found, "Form::control", name.data());
+        if (!found)
+            failNoControl(name);
         return *found;
     }
 
@@ -60,6 +77,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    [[noreturn]] void failNoControl(std::string_view name) const;
     void placeWindow();
 
     FormSpec window_;

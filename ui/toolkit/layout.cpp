@@ -30,15 +30,24 @@ template <class W> W* placed(W* widget, const ControlRow& row) {
 
 } // namespace
 
-void buildLayout(Form& form, std::span<const ControlRow> rows) {
+void Controls::failWrongType(std::size_t row) const {
+    qFatal("layout: the control of row %zu (%s) is not of the kind its handle names", row,
+           qPrintable(made_.at(row)->objectName()));
+}
+
+Controls buildLayout(Form& form, std::span<const ControlRow> rows) {
     QHash<QString, Container*> containers{
         {QString(), &form.client()}
     };
     QHash<Container*, QList<QWidget*>> childWindows;
+    std::vector<QObject*> made;
+    made.reserve(rows.size());
 
     for (const ControlRow& row : rows) {
         Container* parent = containers.value(toQString(row.container));
-        Q_ASSERT_X(parent, "buildLayout", "container must come before its controls");
+        if (!parent)
+            qFatal("layout: the container of %s must come before it",
+                   qPrintable(toQString(row.name)));
         const QString name = toQString(row.name);
         const TwipsRect place{row.a, row.b, row.c, row.d};
         QWidget* window = nullptr;
@@ -48,6 +57,7 @@ void buildLayout(Form& form, std::span<const ControlRow> rows) {
             auto* label = new Label(*parent, name);
             label->setPlace(place);
             applyLabel(*label, row);
+            made.push_back(label);
             break;
         }
         case Kind::Line: {
@@ -56,18 +66,21 @@ void buildLayout(Form& form, std::span<const ControlRow> rows) {
             line->setColour(row.style.fore);
             line->setWidthPixels(row.style.lineWidth);
             line->setInvert(row.style.invert);
+            made.push_back(line);
             break;
         }
         case Kind::Shape: {
             auto* shape = new Shape(*parent, name);
             shape->setPlace(place);
             shape->setFillColour(row.style.back);
+            made.push_back(shape);
             break;
         }
         case Kind::Image: {
             auto* image = new Image(*parent, name);
             image->setPlace(place);
             image->setBorder(row.style.border);
+            made.push_back(image);
             break;
         }
         case Kind::Frame: {
@@ -110,11 +123,14 @@ void buildLayout(Form& form, std::span<const ControlRow> rows) {
             break;
         }
         }
-        if (window)
+        if (window) {
             childWindows[parent].append(window);
+            made.push_back(window);
+        }
     }
     for (auto it = childWindows.begin(); it != childWindows.end(); ++it)
         it.key()->stackChildWindows(it.value());
+    return Controls(std::move(made));
 }
 
 } // namespace plektaro::ui

@@ -2,9 +2,13 @@
 
 #include "drawn.h"
 #include "form.h"
+#include "windows.h"
 
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace plektaro::ui {
 
@@ -36,8 +40,73 @@ struct ControlRow {
     Style style = {};
 };
 
-// Creates every control of `rows` in `form`, in stored order (the first stored lies in front).
-void buildLayout(Form& form, std::span<const ControlRow> rows);
+// The kind of row that makes a control of type T.
+template <class T> inline constexpr Kind KindOf = Kind::Label;
+template <> inline constexpr Kind KindOf<Line> = Kind::Line;
+template <> inline constexpr Kind KindOf<Shape> = Kind::Shape;
+template <> inline constexpr Kind KindOf<Image> = Kind::Image;
+template <> inline constexpr Kind KindOf<Frame> = Kind::Frame;
+template <> inline constexpr Kind KindOf<PictureBox> = Kind::PictureBox;
+template <> inline constexpr Kind KindOf<ComboBox> = Kind::ComboBox;
+template <> inline constexpr Kind KindOf<CheckBox> = Kind::CheckBox;
+template <> inline constexpr Kind KindOf<CommandButton> = Kind::CommandButton;
+
+// A control of a layout, by the index of its row: what a screen keeps instead of a name.
+template <class T> struct Handle { std::size_t row; };
+
+// The handle of the row named `name`. Screens keep handles in constexpr variables, so the
+// compiler evaluates this: a name that is not in the rows, or whose row makes another kind of
+// control, stops the build.
+template <class T, std::size_t N>
+constexpr Handle<T> handleOf(const std::array<ControlRow, N>& rows, std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (rows[i].name != name)
+            continue;
+        if (rows[i].kind != KindOf<T>)
+            throw "the row of that name makes another kind of control";
+        return {i};
+    }
+    throw "no row of that name";
+}
+
+// The handles of `M` rows in a run from row `first`, all of one kind.
+template <class T, std::size_t M, std::size_t N>
+constexpr std::array<Handle<T>, M> handlesFrom(const std::array<ControlRow, N>& rows,
+                                               std::size_t first) {
+    std::array<Handle<T>, M> handles{};
+    for (std::size_t i = 0; i < M; ++i) {
+        if (first + i >= N || rows[first + i].kind != KindOf<T>)
+            throw "the run holds another kind of control";
+        handles[i] = {first + i};
+    }
+    return handles;
+}
+
+// What buildLayout made: one control per row, in row order.
+class Controls {
+public:
+    Controls() = default;
+    explicit Controls(std::vector<QObject*> made)
+        : made_(std::move(made)) {}
+
+    // The control `handle` names. The handle's type was checked against its row when it was
+    // made; should the control still be of another type, the program stops, in every build.
+    template <class T> T& operator[](Handle<T> handle) const {
+        auto* control = dynamic_cast<T*>(made_.at(handle.row));
+        if (!control)
+            failWrongType(handle.row);
+        return *control;
+    }
+
+private:
+    [[noreturn]] void failWrongType(std::size_t row) const;
+
+    std::vector<QObject*> made_;
+};
+
+// Creates every control of `rows` in `form`, in stored order (the first stored lies in front),
+// and returns them in that order.
+Controls buildLayout(Form& form, std::span<const ControlRow> rows);
 
 QString toQString(std::string_view text);
 

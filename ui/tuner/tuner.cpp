@@ -21,36 +21,47 @@ constexpr FormSpec Window{
 };
 
 constexpr Style Panel{.fore = White, .back = Black};
-constexpr Twips StringLeft = 360;
+constexpr TwipsRect PanelPlace{2400, 120, 4455, 2895};
+
+constexpr const TuningPanel& panelOf(TuningId tuning) {
+    for (const TuningPanel& p : TuningPanels)
+        if (p.tuning == tuning)
+            return p;
+    throw std::out_of_range("no panel of that tuning");
+}
+
+constexpr ControlRow panelRow(const TuningPanel& panel) {
+    const TwipsRect& r = PanelPlace;
+    return {panel.frame, Kind::Frame, {},       r.left,
+            r.top,       r.width,     r.height, rowOf(panel.tuning).panelCaption,
+            Panel};
+}
 
 // Stored order is stacking order: the first row lies in front. The three panels share one
-// rectangle; each string's picture is 15 twips per pixel of its strip.
-// clang-format off
-constexpr std::array<ControlRow, 22> Layout{{
-    {"Frame1",  Kind::Frame, "",       2400,  120, 4455, 2895, "Standard", Panel},
-    {"Image1",  Kind::Image, "Frame1",  360,  360, 3825,  375},
-    {"Image2",  Kind::Image, "Frame1",  360,  735, 3840,  510},
-    {"Image3",  Kind::Image, "Frame1",  360, 1245, 3840,  405},
-    {"Image4",  Kind::Image, "Frame1",  360, 1650, 3840,  450},
-    {"Image5",  Kind::Image, "Frame1",  360, 2100, 3840,  345},
-    {"Image6",  Kind::Image, "Frame1",  360, 2445, 3840,  270},
-    {"frame3",  Kind::Frame, "",       2400,  120, 4455, 2895, "DADGAD",   Panel},
-    {"Image14", Kind::Image, "frame3",  360,  360, 3825,  375},
-    {"Image15", Kind::Image, "frame3",  360,  735, 3840,  510},
-    {"Image16", Kind::Image, "frame3",  360, 1245, 3840,  405},
-    {"Image17", Kind::Image, "frame3",  360, 1650, 3840,  450},
-    {"Image18", Kind::Image, "frame3",  360, 2100, 3840,  345},
-    {"Image13", Kind::Image, "frame3",  360, 2445, 3840,  270},
-    {"Frame2",  Kind::Frame, "",       2400,  120, 4455, 2895, "Drop D",   Panel},
-    {"Image8",  Kind::Image, "Frame2",  360,  360, 3825,  375},
-    {"Image9",  Kind::Image, "Frame2",  360,  735, 3840,  510},
-    {"Image10", Kind::Image, "Frame2",  360, 1245, 3840,  405},
-    {"Image11", Kind::Image, "Frame2",  360, 1650, 3840,  450},
-    {"Image12", Kind::Image, "Frame2",  360, 2100, 3840,  345},
-    {"Image7",  Kind::Image, "Frame2",  360, 2445, 3840,  270},
-    {"Line1",   Kind::Line,  "",        840, 3240, 8640, 3240, {}, {.invert = true}},
-}};
+// rectangle, Standard in front, then DADGAD, then Drop D; each holds its six string pictures.
+constexpr std::array<TuningId, TuningCount> StackingOrder{TuningId::Standard, TuningId::DADGAD,
+                                                          TuningId::DropD};
+constexpr std::array<ControlRow, TuningCount*(1 + StringCount) + 1> Layout = [] {
+    std::array<ControlRow, TuningCount*(1 + StringCount) + 1> rows{};
+    std::size_t n = 0;
+    for (TuningId tuning : StackingOrder) {
+        const TuningPanel& panel = panelOf(tuning);
+        rows[n++] = panelRow(panel);
+        for (const StringPicture& picture : StringPictures) {
+            if (picture.frame != panel.frame)
+                continue;
+            const StringStrip& strip = stripOf(picture.string);
+            rows[n++] = {picture.image, Kind::Image, panel.frame, StringLeft,
+                         strip.restTop, strip.width, strip.height};
+        }
+    }
+    rows[n++] = {"Line1", Kind::Line, {}, 840, 3240, 8640, 3240, {}, {.invert = true}};
+    if (n != rows.size())
+        throw "every panel holds six pictures";
+    return rows;
+}();
 
+// clang-format off
 constexpr std::array<MenuRow, 7> Menus{{
     {"mnufilee",   "&File",    "btm",       "&Back to Main"},
     {"mnufilee",   "&File",    "exndite",   "E&xit"},
@@ -62,105 +73,100 @@ constexpr std::array<MenuRow, 7> Menus{{
 }};
 // clang-format on
 
+constexpr Handle<Frame> Frame1 = handleOf<Frame>(Layout, "Frame1");
+constexpr Handle<Frame> Frame2 = handleOf<Frame>(Layout, "Frame2");
+constexpr Handle<Frame> frame3 = handleOf<Frame>(Layout, "frame3");
+// The Tunings items, by their menu rows ("std" with a mark, to keep clear of the namespace).
+constexpr std::size_t std_ = menuItemRow(Menus, "std");
+constexpr std::size_t dd = menuItemRow(Menus, "dd");
+constexpr std::size_t dadgad = menuItemRow(Menus, "dadgad");
+
+// Each string picture's image and the frame that holds it, in the order of StringPictures.
+struct PictureHandles {
+    Handle<Image> image;
+    Handle<Frame> frame;
+};
+constexpr std::array<PictureHandles, StringPictures.size()> Pictures = [] {
+    std::array<PictureHandles, StringPictures.size()> handles{};
+    for (std::size_t i = 0; i < handles.size(); ++i)
+        handles[i] = {handleOf<Image>(Layout, StringPictures[i].image),
+                      handleOf<Frame>(Layout, StringPictures[i].frame)};
+    return handles;
+}();
+
+// Each panel's frame, in the order of TuningPanels, which is stacking order.
+constexpr std::array<Handle<Frame>, TuningCount> PanelFrames = [] {
+    std::array<Handle<Frame>, TuningCount> handles{};
+    for (std::size_t i = 0; i < handles.size(); ++i)
+        handles[i] = handleOf<Frame>(Layout, TuningPanels[i].frame);
+    return handles;
+}();
+static_assert(PanelFrames[0].row < PanelFrames[1].row && PanelFrames[1].row < PanelFrames[2].row,
+              "TuningPanels lists the panels in stacking order");
+
 // Choosing a tuning: each Tunings item shows and hides the panels and sets the check marks, in
 // this order.
 enum class Do { Show, Hide, Check, Uncheck };
 struct Step {
     Do what;
-    std::string_view target; // a panel for Show and Hide, a Tunings item for Check and Uncheck
+    Handle<Frame> panel; // for Show and Hide
+    std::size_t item;    // a Tunings item's menu row, for Check and Uncheck
 };
-constexpr Step show(std::string_view frame) {
-    return {Do::Show, frame};
+constexpr Step show(Handle<Frame> frame) {
+    return {Do::Show, frame, 0};
 }
-constexpr Step hide(std::string_view frame) {
-    return {Do::Hide, frame};
+constexpr Step hide(Handle<Frame> frame) {
+    return {Do::Hide, frame, 0};
 }
-constexpr Step check(std::string_view item) {
-    return {Do::Check, item};
+constexpr Step check(std::size_t item) {
+    return {Do::Check, {}, item};
 }
-constexpr Step uncheck(std::string_view item) {
-    return {Do::Uncheck, item};
+constexpr Step uncheck(std::size_t item) {
+    return {Do::Uncheck, {}, item};
 }
 struct TuningChoice {
-    std::string_view item;
+    std::size_t item;
     std::array<Step, 6> steps;
 };
 
 // clang-format off
 constexpr std::array<TuningChoice, TuningCount> TuningChoices{{
-    {"std",    {{show("Frame1"), hide("Frame2"), hide("frame3"),  check("std"),   uncheck("dd"),  uncheck("dadgad")}}},
-    {"dd",     {{show("Frame2"), hide("Frame1"), hide("frame3"),  uncheck("std"), check("dd"),    uncheck("dadgad")}}},
-    {"dadgad", {{uncheck("std"), uncheck("dd"),  check("dadgad"), hide("Frame1"), hide("Frame2"), show("frame3")}}},
+    {std_,   {{show(Frame1), hide(Frame2), hide(frame3),  check(std_),   uncheck(dd),  uncheck(dadgad)}}},
+    {dd,     {{show(Frame2), hide(Frame1), hide(frame3),  uncheck(std_), check(dd),    uncheck(dadgad)}}},
+    {dadgad, {{uncheck(std_), uncheck(dd), check(dadgad), hide(Frame1),  hide(Frame2), show(frame3)}}},
 }};
 // clang-format on
 
-constexpr const ControlRow& layoutRow(std::string_view name) {
-    for (const ControlRow& row : Layout)
-        if (row.name == name)
-            return row;
-    throw std::out_of_range("no control of that name");
-}
-
 constexpr std::string_view menuCaptionOf(std::string_view item) {
-    for (const MenuRow& row : Menus)
-        if (row.item == item)
-            return row.itemCaption;
-    throw std::out_of_range("no menu item of that name");
+    return Menus[menuItemRow(Menus, item)].itemCaption;
 }
 
-// Every panel carries its tuning's captions, in the layout and in the menu.
+// Every panel carries its tuning's caption in the menu.
 static_assert(std::ranges::all_of(TuningPanels, [](const TuningPanel& p) {
-    return layoutRow(p.frame).kind == Kind::Frame &&
-           layoutRow(p.frame).caption == rowOf(p.tuning).panelCaption &&
-           menuCaptionOf(p.menuItem) == rowOf(p.tuning).menuCaption;
+    return menuCaptionOf(p.menuItem) == rowOf(p.tuning).menuCaption;
 }));
-
-// Every string picture is an image of the layout, in its panel at its rest Top, as large as the
-// same string's picture in the first panel; and the layout has no other image.
-static_assert(std::ranges::all_of(StringPictures, [](const StringPicture& s) {
-    const ControlRow& row = layoutRow(s.image);
-    const ControlRow& first = layoutRow(StringPictures[std::size_t(s.string - FirstString)].image);
-    return row.kind == Kind::Image && row.container == s.frame && row.a == StringLeft &&
-           row.b == s.restTop && row.c == first.c && row.d == first.d;
-}));
-static_assert(std::size_t(std::ranges::count(Layout, Kind::Image, &ControlRow::kind)) ==
-              StringPictures.size());
 
 // After any choice exactly its own panel is shown and exactly its own item checked: each panel
 // and each item is set once, to shown or checked only for the chosen tuning.
 static_assert(std::ranges::all_of(TuningChoices, [](const TuningChoice& c) {
-    return std::ranges::all_of(TuningPanels, [&c](const TuningPanel& p) {
-        const bool chosen = p.menuItem == c.item;
+    for (std::size_t i = 0; i < TuningPanels.size(); ++i) {
+        const std::size_t item = menuItemRow(Menus, TuningPanels[i].menuItem);
+        const bool chosen = item == c.item;
         int frameSteps = 0;
         int itemSteps = 0;
         for (const Step& s : c.steps) {
-            if (s.target == p.frame && s.what == (chosen ? Do::Show : Do::Hide))
+            const bool onFrame = s.what == Do::Show || s.what == Do::Hide;
+            if (onFrame && s.panel.row == PanelFrames[i].row &&
+                s.what == (chosen ? Do::Show : Do::Hide))
                 ++frameSteps;
-            if (s.target == p.menuItem && s.what == (chosen ? Do::Check : Do::Uncheck))
+            if (!onFrame && s.item == item && s.what == (chosen ? Do::Check : Do::Uncheck))
                 ++itemSteps;
         }
-        return frameSteps == 1 && itemSteps == 1;
-    });
-}));
-
-void choose(Form& form, const TuningChoice& choice) {
-    for (const Step& step : choice.steps) {
-        switch (step.what) {
-        case Do::Show:
-            form.control<Frame>(step.target).show();
-            break;
-        case Do::Hide:
-            form.control<Frame>(step.target).hide();
-            break;
-        case Do::Check:
-            form.menuItem(step.target)->setChecked(true);
-            break;
-        case Do::Uncheck:
-            form.menuItem(step.target)->setChecked(false);
-            break;
-        }
+        if (frameSteps != 1 || itemSteps != 1)
+            return false;
     }
-}
+    return true;
+}));
 
 QImage stringStrip(StringIndex string) {
     return QImage(QStringLiteral(":/art/strings/string%1.bmp").arg(string));
@@ -170,21 +176,22 @@ QImage stringStrip(StringIndex string) {
 
 Tuner::Tuner(const SoundPlayerFactory& makePlayer)
     : Form(Window) {
-    buildLayout(*this, Layout);
+    controls_ = buildLayout(*this, Layout);
     createSponsorPanels(*this, ScreenId::Form2);
-    addMenus(Menus);
-    menuItem("std")->setChecked(true);
-    for (const TuningChoice& choice : TuningChoices)
-        connect(menuItem(choice.item), &QAction::triggered, this,
-                [this, &choice] { choose(*this, choice); });
+    menuItems_ = addMenus(Menus);
+    menuItems_[std_]->setChecked(true);
+    for (std::size_t choice = 0; choice < TuningChoices.size(); ++choice)
+        connect(menuItems_[TuningChoices[choice].item], &QAction::triggered, this,
+                [this, choice] { choose(choice); });
 
     std::array<QImage, StringCount> strips;
     for (StringIndex string = FirstString; string <= LastString; ++string)
         strips[std::size_t(string - FirstString)] = stringStrip(string);
-    for (const StringPicture& picture : StringPictures) {
-        Image& image = control<Image>(picture.image);
+    for (std::size_t i = 0; i < StringPictures.size(); ++i) {
+        const StringPicture& picture = StringPictures[i];
+        Image& image = controls_[Pictures[i].image];
         image.setPicture(strips[std::size_t(picture.string - FirstString)]);
-        connect(&image, &Element::clicked, this, [this, &picture] { play(picture); });
+        connect(&image, &Element::clicked, this, [this, i] { play(i); });
         const StringSoundRow& sound = rowOf(soundFor(tuningOf(picture.frame), picture.string));
         image.setToolTip(tr("String %1, %2%3: click or press %1 to hear it")
                              .arg(picture.string)
@@ -210,28 +217,50 @@ void Tuner::loadHandling() {
 
 void Tuner::playString(StringIndex string) {
     // The panel in front is the first shown one in stacking order.
-    for (const TuningPanel& panel : TuningPanels) {
-        if (control<Frame>(panel.frame).isHidden())
+    for (std::size_t panel = 0; panel < TuningPanels.size(); ++panel) {
+        if (controls_[PanelFrames[panel]].isHidden())
             continue;
-        for (const StringPicture& picture : StringPictures)
-            if (picture.frame == panel.frame && picture.string == string)
-                return play(picture);
+        for (std::size_t i = 0; i < StringPictures.size(); ++i)
+            if (Pictures[i].frame.row == PanelFrames[panel].row &&
+                StringPictures[i].string == string)
+                return play(i);
         return;
     }
 }
 
-void Tuner::play(const StringPicture& picture) {
+void Tuner::choose(std::size_t choice) {
+    for (const Step& step : TuningChoices[choice].steps) {
+        switch (step.what) {
+        case Do::Show:
+            controls_[step.panel].show();
+            break;
+        case Do::Hide:
+            controls_[step.panel].hide();
+            break;
+        case Do::Check:
+            menuItems_[step.item]->setChecked(true);
+            break;
+        case Do::Uncheck:
+            menuItems_[step.item]->setChecked(false);
+            break;
+        }
+    }
+}
+
+void Tuner::play(std::size_t index) {
+    const StringPicture& picture = StringPictures[index];
+    const Twips restTop = stripOf(picture.string).restTop;
     for (const auto& player : players_)
         player->reset();
     // Nothing repaints between these writes, so the press may never be seen; every click ends
     // with the picture at its rest Top.
-    Image& image = control<Image>(picture.image);
+    Image& image = controls_[Pictures[index].image];
     for (int i = 0; i < PressWritesBeforeSound; ++i)
-        image.setTop(picture.restTop + PressDepth);
+        image.setTop(restTop + PressDepth);
     player(soundFor(tuningOf(picture.frame), picture.string)).play();
     for (int i = 0; i < PressWritesAfterSound; ++i)
-        image.setTop(picture.restTop + PressDepth);
-    image.setTop(picture.restTop);
+        image.setTop(restTop + PressDepth);
+    image.setTop(restTop);
 }
 
 } // namespace plektaro::ui

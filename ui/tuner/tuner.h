@@ -2,12 +2,14 @@
 
 #include "core/tunings.h"
 #include "ui/toolkit/form.h"
+#include "ui/toolkit/layout.h"
 #include "ui/toolkit/sound_player.h"
 
 #include <array>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace plektaro::ui {
 
@@ -27,37 +29,70 @@ inline constexpr std::array<TuningPanel, TuningCount> TuningPanels{{
 }};
 // clang-format on
 
-// One clickable string picture: its image, the frame that holds it, the string it shows and the
-// image's rest Top in twips within the frame.
+// Where each string's picture lies in its panel, the same in every panel, string 1 first: the
+// strips lie one under the other from RestTop, each at its rest Top, 15 twips per pixel of its
+// strip.
+struct StringStrip {
+    StringIndex string;
+    Twips restTop;
+    Twips width;
+    Twips height;
+};
+
+inline constexpr Twips StringLeft = 360;
+
+// clang-format off
+inline constexpr std::array<StringStrip, StringCount> StringStrips{{
+    {1,  360, 3825, 375},
+    {2,  735, 3840, 510},
+    {3, 1245, 3840, 405},
+    {4, 1650, 3840, 450},
+    {5, 2100, 3840, 345},
+    {6, 2445, 3840, 270},
+}};
+// clang-format on
+
+constexpr const StringStrip& stripOf(StringIndex string) {
+    return StringStrips.at(static_cast<std::size_t>(string - FirstString));
+}
+
+// One clickable string picture: its image, the frame that holds it and the string it shows.
 struct StringPicture {
     std::string_view image;
     std::string_view frame;
     StringIndex string;
-    Twips restTop;
 };
 
 // clang-format off
 inline constexpr std::array<StringPicture, TuningCount * StringCount> StringPictures{{
-    {"Image1",  "Frame1", 1,  360},
-    {"Image2",  "Frame1", 2,  735},
-    {"Image3",  "Frame1", 3, 1245},
-    {"Image4",  "Frame1", 4, 1650},
-    {"Image5",  "Frame1", 5, 2100},
-    {"Image6",  "Frame1", 6, 2445},
-    {"Image8",  "Frame2", 1,  360},
-    {"Image9",  "Frame2", 2,  735},
-    {"Image10", "Frame2", 3, 1245},
-    {"Image11", "Frame2", 4, 1650},
-    {"Image12", "Frame2", 5, 2100},
-    {"Image7",  "Frame2", 6, 2445},
-    {"Image14", "frame3", 1,  360},
-    {"Image15", "frame3", 2,  735},
-    {"Image16", "frame3", 3, 1245},
-    {"Image17", "frame3", 4, 1650},
-    {"Image18", "frame3", 5, 2100},
-    {"Image13", "frame3", 6, 2445},
+    {"Image1",  "Frame1", 1},
+    {"Image2",  "Frame1", 2},
+    {"Image3",  "Frame1", 3},
+    {"Image4",  "Frame1", 4},
+    {"Image5",  "Frame1", 5},
+    {"Image6",  "Frame1", 6},
+    {"Image8",  "Frame2", 1},
+    {"Image9",  "Frame2", 2},
+    {"Image10", "Frame2", 3},
+    {"Image11", "Frame2", 4},
+    {"Image12", "Frame2", 5},
+    {"Image7",  "Frame2", 6},
+    {"Image14", "frame3", 1},
+    {"Image15", "frame3", 2},
+    {"Image16", "frame3", 3},
+    {"Image17", "frame3", 4},
+    {"Image18", "frame3", 5},
+    {"Image13", "frame3", 6},
 }};
 // clang-format on
+
+// Each strip lies right under the one before.
+static_assert([] {
+    for (std::size_t i = 1; i < StringStrips.size(); ++i)
+        if (StringStrips[i].restTop != StringStrips[i - 1].restTop + StringStrips[i - 1].height)
+            return false;
+    return true;
+}());
 
 // The tuning whose panel is `frame`.
 constexpr TuningId tuningOf(std::string_view frame) {
@@ -88,12 +123,16 @@ public:
     SoundPlayer& player(StringSound sound) const { return *players_[indexOf(sound)]; }
 
 private:
-    // A click on one of the string pictures: reset every player, press the picture, play the
-    // string's sound in the panel's tuning, release the picture.
-    void play(const StringPicture& picture);
+    // A click on string picture `picture` (an index into StringPictures): reset every player,
+    // press the picture, play the string's sound in the panel's tuning, release the picture.
+    void play(std::size_t picture);
     // Keys 1 to 6: the same as a click on that string of the panel in front.
     void playString(StringIndex string);
+    // Shows and hides the panels and sets the check marks for Tunings item `choice`.
+    void choose(std::size_t choice);
 
+    Controls controls_;
+    std::vector<QAction*> menuItems_;
     std::array<std::unique_ptr<SoundPlayer>, StringSoundCount> players_;
 };
 

@@ -143,7 +143,7 @@ TEST_F(TunerFixture, EachStringShowsItsStripUnscaledAtItsRestPlace) {
         const Image& img = image(s.image);
         EXPECT_EQ(img.owner().objectName().toStdString(), s.frame);
         EXPECT_EQ(img.left(), 360);
-        EXPECT_EQ(img.top(), s.restTop);
+        EXPECT_EQ(img.top(), stripOf(s.string).restTop);
         ASSERT_FALSE(img.picture().isNull());
         EXPECT_EQ(img.picture().width() * TwipsPerPixel, img.place().width);
         EXPECT_EQ(img.picture().height() * TwipsPerPixel, img.place().height);
@@ -250,8 +250,8 @@ TEST_F(TunerFixture, EveryStringResetsAllNineThenPlaysItsSoundWhilePressed) {
         click(s);
 
         EXPECT_EQ(players.log, resetAllThenPlay(soundFor(panel.tuning, s.string)));
-        EXPECT_EQ(topWhilePlaying, s.restTop + 40);
-        EXPECT_EQ(image(s.image).top(), s.restTop);
+        EXPECT_EQ(topWhilePlaying, stripOf(s.string).restTop + 40);
+        EXPECT_EQ(image(s.image).top(), stripOf(s.string).restTop);
     }
 }
 
@@ -316,8 +316,8 @@ TEST_F(TunerFixture, KeysOneToSixPlayTheStringsOfThePanelInFront) {
             players.onPlay = [&] { topWhilePlaying = image(s.image).top(); };
             QTest::keyClick(tuner.windowHandle(), Qt::Key(Qt::Key_0 + s.string));
             EXPECT_EQ(players.log, resetAllThenPlay(soundFor(front.tuning, s.string)));
-            EXPECT_EQ(topWhilePlaying, s.restTop + 40);
-            EXPECT_EQ(image(s.image).top(), s.restTop);
+            EXPECT_EQ(topWhilePlaying, stripOf(s.string).restTop + 40);
+            EXPECT_EQ(image(s.image).top(), stripOf(s.string).restTop);
         }
     }
     players.log.clear();

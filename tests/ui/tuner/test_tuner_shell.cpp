@@ -97,7 +97,8 @@ TEST_F(TunerInShell, ClosingDiscardsThePlayersAndTheNextTunerStartsAfresh) {
         EXPECT_EQ(tuner()->menuItem(p.menuItem)->isChecked(), p.menuItem == "std");
     }
     for (const ui::StringPicture& s : ui::StringPictures)
-        EXPECT_EQ(tuner()->control<ui::Image>(s.image).top(), s.restTop) << s.image;
+        EXPECT_EQ(tuner()->control<ui::Image>(s.image).top(), ui::stripOf(s.string).restTop)
+            << s.image;
 }
 
 } // namespace
