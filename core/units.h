@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 namespace plektaro {
 
 // Layout unit: 1/1440 inch. Every position and size in the program's layouts is in twips,
@@ -14,13 +12,6 @@ using StringIndex = int;
 inline constexpr StringIndex FirstString = 1;
 inline constexpr StringIndex LastString = 6;
 inline constexpr int StringCount = 6;
-
-// A colour 0x00BBGGRR (red in the low byte). With the high bit set, 0x800000NN names the
-// system colour with index NN instead.
-using ColourValue = std::uint32_t;
-inline constexpr ColourValue SystemColourFlag = 0x80000000u;
-inline constexpr ColourValue ButtonFaceColour = 0x8000000Fu;
-inline constexpr ColourValue WindowBackgroundColour = 0x80000005u;
 
 struct Point {
     Twips left;

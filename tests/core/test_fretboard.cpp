@@ -48,16 +48,6 @@ TEST(MarkerPosition, CornersAndAMiddleFret) {
     }
 }
 
-TEST(MarkerPosition, LinesUpWithTheOpenStringBoxAndTheFretNumber) {
-    for (StringIndex s = FirstString; s <= LastString; ++s)
-        for (int fret = FirstFret; fret <= LastFret; ++fret) {
-            const Point p = markerPosition(s, fret);
-            EXPECT_EQ(p.left, OpenStringBoxes[slot(s)].left) << "string " << s;
-            EXPECT_EQ(p.top, FretNumbers[static_cast<std::size_t>(fret - FirstFret)].top)
-                << "fret " << fret;
-        }
-}
-
 TEST(MarkerPosition, HiddenPlaceIsWhollyOutsideTheFrame) {
     EXPECT_EQ(HiddenMarkerPosition, (Point{-2960, -2000}));
     EXPECT_LT(HiddenMarkerPosition.left + MarkerSize, 0);
@@ -111,7 +101,7 @@ TEST(ViewOf, AdimReachesFretsSevenAndEight) {
     EXPECT_EQ(v.markerPositions, markers);
 }
 
-// Whatever the chord, a shown marker lies inside Frame1 on its own string's column, ticks and
+// Whatever the chord, a shown marker stands on its own string at the chord's fret, ticks and
 // markers never share a string, and the captions are the entry's own.
 TEST(ViewOf, EveryChordGivesAConsistentView) {
     for (const ChordEntry& e : ChordLibrary) {
@@ -125,99 +115,11 @@ TEST(ViewOf, EveryChordGivesAConsistentView) {
             EXPECT_EQ(v.openTicks[slot(s)], e.cell(s).kind == CellKind::Open);
             EXPECT_FALSE(shown && v.openTicks[slot(s)]);
             if (shown) {
-                EXPECT_EQ(p.left, OpenStringBoxes[slot(s)].left);
-                EXPECT_GE(p.top, 0);
-                EXPECT_LE(p.top + MarkerSize, Frame1Height);
+                EXPECT_EQ(fretShownAt(s, p), e.cell(s).fret);
             }
             EXPECT_EQ(v.captions[slot(s)], e.caption(s));
         }
     }
-}
-
-// ---- Geometry ----------------------------------------------------------------------------------
-
-TEST(FretboardGeometry, StringLinesEndAtTheirFinalXAfterTheShift) {
-    const std::array<Twips, 6> finalX{840, 1320, 1800, 2280, 2760, 3240};
-    const std::array<Twips, 6> declaredX{1800, 2280, 2760, 3240, 3720, 4200};
-    const std::array<std::string_view, 6> names{"Line1", "Line4", "Line5",
-                                                "Line6", "Line7", "Line8"};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const DiagramLine& l = DiagramLines[i];
-        SCOPED_TRACE(std::string(l.name));
-        EXPECT_EQ(l.name, names[i]);
-        EXPECT_EQ(l.x1, finalX[i]);
-        EXPECT_EQ(l.x2, finalX[i]);
-        EXPECT_EQ(l.declaredX1, declaredX[i]);
-        EXPECT_EQ(l.declaredX2, declaredX[i]);
-    }
-}
-
-TEST(FretboardGeometry, MovedElementsAreDeclaredOneShiftRightOfTheirFinalPlace) {
-    EXPECT_EQ(LoadShift, 960);
-    for (const DiagramLine& l : DiagramLines) {
-        SCOPED_TRACE(std::string(l.name));
-        EXPECT_EQ(l.declaredX1, l.x1 + LoadShift);
-        EXPECT_EQ(l.declaredX2, l.x2 + LoadShift);
-        if (l.y1 == l.y2) { // nut, frets and closing line
-            EXPECT_EQ(l.declaredX1, 1560);
-            EXPECT_EQ(l.declaredX2, 4320);
-        }
-    }
-    for (const OpenStringBox& b : OpenStringBoxes)
-        EXPECT_EQ(b.declaredLeft, b.left + LoadShift) << b.name;
-}
-
-// The load handling hides a marker by its Left alone; its Top stays as declared.
-TEST(FretboardGeometry, AMarkerAtTheHiddenLeftIsOutsideTheFrameWhateverItsTop) {
-    for (const FingerMarker& m : FingerMarkers) {
-        EXPECT_EQ(m.width, MarkerSize) << m.name;
-        EXPECT_LT(HiddenMarkerLeft + m.width, 0) << m.name;
-    }
-}
-
-TEST(FretboardGeometry, EveryLineNameAppearsOnce) {
-    std::set<std::string_view> names;
-    for (const DiagramLine& l : DiagramLines)
-        EXPECT_TRUE(names.insert(l.name).second) << l.name;
-    for (const StaffLine& l : StaffLines)
-        EXPECT_TRUE(names.insert(l.name).second) << l.name;
-    std::set<std::string_view> expected;
-    std::vector<std::string> storage;
-    storage.reserve(33);
-    for (int n = 1; n <= 33; ++n)
-        expected.insert(storage.emplace_back("Line" + std::to_string(n)));
-    EXPECT_EQ(names, expected);
-}
-
-TEST(FretboardGeometry, EveryOtherControlNameAndIndexAppearsOnce) {
-    std::set<std::pair<std::string_view, int>> seen;
-    auto add = [&](std::string_view name, int index) {
-        EXPECT_TRUE(seen.insert({name, index}).second) << name << '(' << index << ')';
-    };
-    for (const auto& l : FretNumbers)
-        add(l.name, l.index);
-    add(HintLabel.name, HintLabel.index);
-    for (const auto& b : OpenStringBoxes)
-        add(b.name, NoIndex);
-    for (const auto& m : FingerMarkers)
-        add(m.name, NoIndex);
-    for (const auto& l : TablatureLetters)
-        add(l.name, l.index);
-    for (const auto& l : TablatureCaptions)
-        add(l.name, l.index);
-}
-
-TEST(FretboardGeometry, TablatureRowsRunFromHighEDownToLowE) {
-    const std::array<std::string_view, 6> captionOfString{"LOWE", "A", "D", "G", "B", "E"};
-    const std::array<std::string_view, 6> letterOfString{"E", "A", "D", "G", "B", "E"};
-    for (StringIndex s = FirstString; s <= LastString; ++s) {
-        SCOPED_TRACE("string " + std::to_string(s));
-        EXPECT_EQ(tablatureCaptionOf(s).name, captionOfString[slot(s)]);
-        EXPECT_EQ(TablatureLetters[tablatureRowOf(s)].caption, letterOfString[slot(s)]);
-        EXPECT_EQ(tablatureCaptionOf(s).top, TablatureLetters[tablatureRowOf(s)].top);
-    }
-    EXPECT_EQ(tablatureCaptionOf(1).top, 1800);
-    EXPECT_EQ(tablatureCaptionOf(6).top, 0);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "core/tunings.h"
 #include "tests/ui/sponsor/fake_engine.h"
 #include "tests/ui/tuner/recording_player.h"
+#include "ui/chord_chart/chord_chart_layout.h"
 #include "ui/sponsor/sponsor_panels.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/layout.h"

@@ -3,6 +3,7 @@
 #include "core/chord_library.h"
 #include "core/fretboard.h"
 #include "ui/toolkit/form.h"
+#include "ui/toolkit/layout.h"
 #include "ui/toolkit/sound_player.h"
 
 #include <memory>
@@ -36,6 +37,7 @@ private:
     void strum();
 
     std::unique_ptr<PhrasePlayer> player_;
+    Controls controls_;
 };
 
 } // namespace plektaro::ui

@@ -6,11 +6,19 @@
 #include <QFont>
 #include <QPalette>
 
+#include <cstdint>
 #include <string_view>
 
 class QApplication;
 
 namespace plektaro::ui {
+
+// A colour 0x00BBGGRR (red in the low byte). With the high bit set, 0x800000NN names the
+// system colour with index NN instead.
+using ColourValue = std::uint32_t;
+inline constexpr ColourValue SystemColourFlag = 0x80000000u;
+inline constexpr ColourValue ButtonFaceColour = 0x8000000Fu;
+inline constexpr ColourValue WindowBackgroundColour = 0x80000005u;
 
 // Colours the screens name by value.
 inline constexpr ColourValue Black = 0x00000000;

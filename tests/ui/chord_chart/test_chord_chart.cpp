@@ -2,6 +2,7 @@
 #include "core/chord_library.h"
 #include "core/fretboard.h"
 #include "ui/chord_chart/chord_chart.h"
+#include "ui/chord_chart/chord_chart_layout.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/layout.h"
 #include "ui/toolkit/windows.h"
@@ -115,12 +116,6 @@ void chooseWithText(const Form& chart, ChordList list, const QString& text) {
     ComboBox& combo = picker(chart, list);
     combo.setText(text);
     emit combo.activated(combo.currentIndex());
-}
-
-// The control array member's name: "Label4(2)", or the plain name.
-QString nameOf(const FretboardLabel& label) {
-    const QString name = toQString(label.name);
-    return label.index == NoIndex ? name : QStringLiteral("%1(%2)").arg(name).arg(label.index);
 }
 
 template <class T> void expectInside(const T& control, std::string_view container) {
@@ -270,7 +265,7 @@ TEST_F(LoadedChart, LoadingMovesTheDiagramIntoPlaceAndLeavesTheRestWhereItWas) {
     };
     for (const Group& g : groups)
         for (const FretboardLabel& l : g.labels) {
-            const QString name = nameOf(l);
+            const QString name = toQString(l.name);
             SCOPED_TRACE(name.toStdString());
             const auto* label = chart.findChild<Label*>(name);
             ASSERT_NE(label, nullptr);

@@ -1,0 +1,112 @@
+// The chord chart's diagram and tablature tables, held to the fretboard's grid.
+
+#include "ui/chord_chart/chord_chart_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plektaro::ui {
+namespace {
+
+std::size_t slot(StringIndex s) {
+    return static_cast<std::size_t>(s - FirstString);
+}
+
+TEST(MarkerPosition, LinesUpWithTheOpenStringBoxAndTheFretNumber) {
+    for (StringIndex s = FirstString; s <= LastString; ++s)
+        for (int fret = FirstFret; fret <= LastFret; ++fret) {
+            const Point p = markerPosition(s, fret);
+            EXPECT_EQ(p.left, OpenStringBoxes[slot(s)].left) << "string " << s;
+            EXPECT_EQ(p.top, FretNumbers[static_cast<std::size_t>(fret - FirstFret)].top)
+                << "fret " << fret;
+        }
+}
+
+TEST(FretboardGeometry, StringLinesEndAtTheirFinalXAfterTheShift) {
+    const std::array<Twips, 6> finalX{840, 1320, 1800, 2280, 2760, 3240};
+    const std::array<Twips, 6> declaredX{1800, 2280, 2760, 3240, 3720, 4200};
+    const std::array<std::string_view, 6> names{"Line1", "Line4", "Line5",
+                                                "Line6", "Line7", "Line8"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const DiagramLine& l = DiagramLines[i];
+        SCOPED_TRACE(std::string(l.name));
+        EXPECT_EQ(l.name, names[i]);
+        EXPECT_EQ(l.x1, finalX[i]);
+        EXPECT_EQ(l.x2, finalX[i]);
+        EXPECT_EQ(l.declaredX1, declaredX[i]);
+        EXPECT_EQ(l.declaredX2, declaredX[i]);
+    }
+}
+
+TEST(FretboardGeometry, MovedElementsAreDeclaredOneShiftRightOfTheirFinalPlace) {
+    EXPECT_EQ(LoadShift, 960);
+    for (const DiagramLine& l : DiagramLines) {
+        SCOPED_TRACE(std::string(l.name));
+        EXPECT_EQ(l.declaredX1, l.x1 + LoadShift);
+        EXPECT_EQ(l.declaredX2, l.x2 + LoadShift);
+        if (l.y1 == l.y2) { // nut, frets and closing line
+            EXPECT_EQ(l.declaredX1, 1560);
+            EXPECT_EQ(l.declaredX2, 4320);
+        }
+    }
+    for (const OpenStringBox& b : OpenStringBoxes)
+        EXPECT_EQ(b.declaredLeft, b.left + LoadShift) << b.name;
+}
+
+// The load handling hides a marker by its Left alone; its Top stays as declared.
+TEST(FretboardGeometry, AMarkerAtTheHiddenLeftIsOutsideTheFrameWhateverItsTop) {
+    for (const FingerMarker& m : FingerMarkers) {
+        EXPECT_EQ(m.width, MarkerSize) << m.name;
+        EXPECT_LT(HiddenMarkerLeft + m.width, 0) << m.name;
+    }
+}
+
+TEST(FretboardGeometry, EveryLineNameAppearsOnce) {
+    std::set<std::string_view> names;
+    for (const DiagramLine& l : DiagramLines)
+        EXPECT_TRUE(names.insert(l.name).second) << l.name;
+    for (const StaffLine& l : StaffLines)
+        EXPECT_TRUE(names.insert(l.name).second) << l.name;
+    std::set<std::string_view> expected;
+    std::vector<std::string> storage;
+    storage.reserve(33);
+    for (int n = 1; n <= 33; ++n)
+        expected.insert(storage.emplace_back("Line" + std::to_string(n)));
+    EXPECT_EQ(names, expected);
+}
+
+TEST(FretboardGeometry, EveryOtherControlNameAppearsOnce) {
+    std::set<std::string_view> seen;
+    auto add = [&](std::string_view name) { EXPECT_TRUE(seen.insert(name).second) << name; };
+    for (const auto& l : FretNumbers)
+        add(l.name);
+    add(HintLabel.name);
+    for (const auto& b : OpenStringBoxes)
+        add(b.name);
+    for (const auto& m : FingerMarkers)
+        add(m.name);
+    for (const auto& l : TablatureLetters)
+        add(l.name);
+    for (const auto& l : TablatureCaptions)
+        add(l.name);
+}
+
+TEST(FretboardGeometry, TablatureRowsRunFromHighEDownToLowE) {
+    const std::array<std::string_view, 6> captionOfString{"LOWE", "A", "D", "G", "B", "E"};
+    const std::array<std::string_view, 6> letterOfString{"E", "A", "D", "G", "B", "E"};
+    for (StringIndex s = FirstString; s <= LastString; ++s) {
+        SCOPED_TRACE("string " + std::to_string(s));
+        EXPECT_EQ(tablatureCaptionOf(s).name, captionOfString[slot(s)]);
+        EXPECT_EQ(TablatureLetters[tablatureRowOf(s)].caption, letterOfString[slot(s)]);
+        EXPECT_EQ(tablatureCaptionOf(s).top, TablatureLetters[tablatureRowOf(s)].top);
+    }
+    EXPECT_EQ(tablatureCaptionOf(1).top, 1800);
+    EXPECT_EQ(tablatureCaptionOf(6).top, 0);
+}
+
+} // namespace
+} // namespace plektaro::ui

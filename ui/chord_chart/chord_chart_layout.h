@@ -1,0 +1,455 @@
+#pragma once
+
+// The chord chart's window as built: every control row and menu row, the fretboard diagram's and
+// the tablature's tables, and the proofs that hold them to the diagram's grid. The grid itself
+// and what a chord shows on it are rules of core/fretboard.h.
+
+#include "core/chord_library.h"
+#include "core/fretboard.h"
+#include "ui/toolkit/appearance.h"
+#include "ui/toolkit/form.h"
+#include "ui/toolkit/layout.h"
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace plektaro::ui {
+
+// The fretboard diagram lives in the frame Frame1, the tablature panel in the picture box
+// Picture1. All positions here are Twips from the top left corner of that container; both clip
+// their children.
+inline constexpr Twips Frame1Width = 3855;
+inline constexpr Twips Frame1Height = 5895;
+inline constexpr Twips Picture1Width = 3135;
+inline constexpr Twips Picture1Height = 2415;
+
+// The screen lays the diagram's lines and open-string boxes out this far right of their final
+// place; its load handling moves them left by it, once per creation of the screen.
+inline constexpr Twips LoadShift = 960;
+
+// Every line of both containers is drawn in the button-face colour, set by the load handling.
+inline constexpr ColourValue LineColour = ButtonFaceColour;
+inline constexpr ColourValue MarkerColour = 0x000000FFu; // solid red fill
+
+// A line of the fretboard diagram. x1..y2 and width are final; the screen declares the line at
+// declaredX1/declaredX2 (final + LoadShift) and the load handling moves X2, then X1. Y never
+// changes. Width is the toolkit's line width (1 the thinnest).
+struct DiagramLine {
+    std::string_view name;
+    Twips x1;
+    Twips y1;
+    Twips x2;
+    Twips y2;
+    int width;
+    Twips declaredX1;
+    Twips declaredX2;
+};
+
+// In this order: strings 1..6 (vertical; DiagramLines[s - 1] is string s), the nut, frets 1..12
+// (the line below each fret) and the closing line, which lies below the frame's bottom edge and
+// so is never seen.
+// clang-format off
+inline constexpr std::array<DiagramLine, 21> DiagramLines{{
+    // name    X1    Y1    X2    Y2    width  declared X1  X2
+    {"Line1",  840,  1320, 840,  6120, 2,     1800,        1800},
+    {"Line4",  1320, 1320, 1320, 6120, 1,     2280,        2280},
+    {"Line5",  1800, 1320, 1800, 6120, 1,     2760,        2760},
+    {"Line6",  2280, 1320, 2280, 6120, 1,     3240,        3240},
+    {"Line7",  2760, 1320, 2760, 6120, 1,     3720,        3720},
+    {"Line8",  3240, 1320, 3240, 6120, 1,     4200,        4200},
+    {"Line3",  600,  1320, 3360, 1320, 2,     1560,        4320},
+    {"Line2",  600,  1440, 3360, 1440, 2,     1560,        4320},
+    {"Line9",  600,  1800, 3360, 1800, 2,     1560,        4320},
+    {"Line10", 600,  2160, 3360, 2160, 2,     1560,        4320},
+    {"Line11", 600,  2520, 3360, 2520, 2,     1560,        4320},
+    {"Line12", 600,  2880, 3360, 2880, 2,     1560,        4320},
+    {"Line13", 600,  3240, 3360, 3240, 2,     1560,        4320},
+    {"Line14", 600,  3600, 3360, 3600, 2,     1560,        4320},
+    {"Line15", 600,  3960, 3360, 3960, 2,     1560,        4320},
+    {"Line16", 600,  4320, 3360, 4320, 2,     1560,        4320},
+    {"Line29", 600,  4680, 3360, 4680, 2,     1560,        4320},
+    {"Line30", 600,  5040, 3360, 5040, 2,     1560,        4320},
+    {"Line31", 600,  5400, 3360, 5400, 2,     1560,        4320},
+    {"Line32", 600,  5760, 3360, 5760, 2,     1560,        4320},
+    {"Line33", 600,  6120, 3360, 6120, 3,     1560,        4320},
+}};
+// clang-format on
+
+// A line of the tablature staff; declared in its final place.
+struct StaffLine {
+    std::string_view name;
+    Twips x1;
+    Twips y1;
+    Twips x2;
+    Twips y2;
+    int width;
+};
+
+// Each tablature row k (0 top .. 5 bottom) has a left and a right segment, with the row's
+// caption in the gap. The right segments run past the panel's right edge, which cuts them.
+// clang-format off
+inline constexpr std::array<StaffLine, 12> StaffLines{{
+    // name    X1    Y1    X2    Y2    width
+    {"Line28", 240,  120,  1320, 120,  1},
+    {"Line27", 240,  480,  1320, 480,  1},
+    {"Line26", 240,  840,  1320, 840,  1},
+    {"Line25", 240,  1200, 1320, 1200, 1},
+    {"Line24", 240,  1560, 1320, 1560, 1},
+    {"Line23", 240,  1920, 1320, 1920, 1},
+    {"Line22", 1800, 120,  4440, 120,  1},
+    {"Line21", 1800, 480,  4440, 480,  1},
+    {"Line20", 1800, 840,  4440, 840,  1},
+    {"Line19", 1800, 1200, 4440, 1200, 1},
+    {"Line18", 1800, 1560, 4440, 1560, 1},
+    {"Line17", 1800, 1920, 4440, 1920, 1},
+}};
+// clang-format on
+
+// A label of the diagram or the tablature panel, declared in its final place. A member of a
+// control array (several labels sharing one name) is named with its index: "Label4(2)".
+struct FretboardLabel {
+    std::string_view name;
+    Twips left;
+    Twips top;
+    Twips width;
+    Twips height;
+    std::string_view caption;
+};
+
+// Fret numbers, fret 1 to 12 (Label17 is the hint, not a fret number).
+// clang-format off
+inline constexpr std::array<FretboardLabel, 12> FretNumbers{{
+    // name     left top   width height caption
+    {"Label9",  120, 1560, 375,  375,   "1"},
+    {"Label10", 120, 1920, 375,  375,   "2"},
+    {"Label11", 120, 2280, 375,  375,   "3"},
+    {"Label12", 120, 2640, 375,  375,   "4"},
+    {"Label13", 120, 3000, 375,  375,   "5"},
+    {"Label14", 120, 3360, 375,  375,   "6"},
+    {"Label15", 120, 3720, 375,  375,   "7"},
+    {"Label16", 120, 4080, 375,  375,   "8"},
+    {"Label18", 120, 4440, 375,  375,   "9"},
+    {"Label19", 120, 4800, 375,  375,   "10"},
+    {"Label20", 120, 5160, 375,  375,   "11"},
+    {"Label21", 120, 5520, 375,  375,   "12"},
+}};
+// clang-format on
+
+inline constexpr FretboardLabel HintLabel{
+    "Label17", 480, 720, 2775, 375, "Only play a string open if it is checked."};
+
+// An open-string box, box s for string s, unchecked at start. `left` is final; the screen
+// declares the box at declaredLeft (left + LoadShift). Every box carries the caption "Check1";
+// the narrow box and the dark text on black leave it unseen, so only the tick square shows.
+struct OpenStringBox {
+    std::string_view name;
+    Twips left;
+    Twips top;
+    Twips width;
+    Twips height;
+    std::string_view caption;
+    Twips declaredLeft;
+};
+// clang-format off
+inline constexpr std::array<OpenStringBox, StringCount> OpenStringBoxes{{
+    // name    left  top  width height caption   declared left
+    {"Check1", 720,  960, 255,  375,   "Check1", 1680},
+    {"Check2", 1200, 960, 255,  375,   "Check1", 2160},
+    {"Check3", 1680, 960, 255,  375,   "Check1", 2640},
+    {"Check4", 2160, 960, 255,  375,   "Check1", 3120},
+    {"Check5", 2640, 960, 255,  375,   "Check1", 3600},
+    {"Check6", 3120, 960, 255,  375,   "Check1", 4080},
+}};
+// clang-format on
+
+// A finger marker, marker s for string s: a filled circle MarkerSize square. The screen declares
+// it at (declaredLeft, declaredTop); the load handling sets its Left to HiddenMarkerLeft and
+// keeps its Top, so no marker shows until a view places it.
+struct FingerMarker {
+    std::string_view name;
+    Twips declaredLeft;
+    Twips declaredTop;
+    Twips width;
+    Twips height;
+};
+// clang-format off
+inline constexpr std::array<FingerMarker, StringCount> FingerMarkers{{
+    // name     declared left  top   width height
+    {"FINGER1", 2640,          1920, 255,  255},
+    {"FINGER2", 4080,          2280, 255,  255},
+    {"FINGER3", 2640,          3000, 255,  255},
+    {"FINGER4", 1680,          5520, 255,  255},
+    {"FINGER5", 3120,          3000, 255,  255},
+    {"FINGER6", 3600,          2280, 255,  255},
+}};
+// clang-format on
+
+// The tablature panel's rows run from row 0 at the top (string 6, high E) to row 5 at the
+// bottom (string 1, low E).
+inline constexpr Twips TablatureRowHeight = 360;
+constexpr std::size_t tablatureRowOf(StringIndex s) {
+    return static_cast<std::size_t>(StringCount - s);
+}
+
+// The string letters, row 0 to 5; several share a name as members of a control array.
+// clang-format off
+inline constexpr std::array<FretboardLabel, StringCount> TablatureLetters{{
+    // name       left top   width height caption
+    {"Label4(2)", 0,   0,    255,  375,   "E"},
+    {"Label6",    0,   360,  255,  375,   "B"},
+    {"Label5(1)", 0,   720,  255,  375,   "G"},
+    {"Label4(0)", 0,   1080, 255,  375,   "D"},
+    {"Label7",    0,   1440, 255,  375,   "A"},
+    {"Label8(0)", 0,   1800, 255,  375,   "E"},
+}};
+// clang-format on
+
+// The tablature captions, row 0 to 5, empty at start; a view fills them.
+// clang-format off
+inline constexpr std::array<FretboardLabel, StringCount> TablatureCaptions{{
+    // name  left  top   width height caption
+    {"E",    1440, 0,    495,  375,   ""},
+    {"B",    1440, 360,  495,  375,   ""},
+    {"G",    1440, 720,  495,  375,   ""},
+    {"D",    1440, 1080, 495,  375,   ""},
+    {"A",    1440, 1440, 495,  375,   ""},
+    {"LOWE", 1440, 1800, 495,  375,   ""},
+}};
+// clang-format on
+
+// The caption label that shows string s: LOWE for string 1 up to E for string 6.
+constexpr const FretboardLabel& tablatureCaptionOf(StringIndex s) {
+    return TablatureCaptions[tablatureRowOf(s)];
+}
+
+namespace chord_chart {
+
+inline constexpr FormSpec Window{
+    "Form1", {1530, 585, 9285, 7815},
+     false
+};
+
+// clang-format off
+inline constexpr std::array<MenuRow, 4> Menus{{
+    {"mnuFile", "&File", "mnuExit", "E&xit"},
+    {"mnuFile", "&File", "btm",     "&Back to Main"},
+    {"mnuView", "&View", "bf",      "Tuner"},
+    {"mnuView", "&View", "dadvg",   "Scales"},
+}};
+// clang-format on
+
+inline constexpr std::string_view DiagramFrame = "Frame1";
+inline constexpr std::string_view TablaturePanel = "Picture1";
+inline constexpr std::string_view NameBox = "Label22";
+inline constexpr std::string_view NoChordName = "(None)";
+
+inline constexpr FontSpec FrameCaptionFont{"MS Sans Serif", 8.25, true};
+inline constexpr FontSpec StringLetterFont{"MS Sans Serif", 9.75, true};
+inline constexpr FontSpec TablatureCaptionFont{"MS Sans Serif", 12, true};
+
+inline constexpr Style WhiteText{.fore = White, .transparent = true};
+// The hint fits its width on one line in the design face. The substitute face is a little
+// wider at the default 8 points and would wrap "checked." under the open-string boxes, which
+// cover it; half a point less keeps the sentence on one line.
+inline constexpr Style HintStyle{
+    .fore = White, .transparent = true, .font = {"MS Sans Serif", 7.5, false}
+};
+inline constexpr Style FrameStyle{.fore = White, .back = Black, .font = FrameCaptionFont};
+inline constexpr Style NameBoxStyle{.back = White, .border = true};
+inline constexpr Style FretNumberStyle{
+    .fore = White, .transparent = true, .align = Alignment::Centre};
+inline constexpr Style OpenStringBoxStyle{.back = Black};
+inline constexpr Style MarkerStyle{.back = MarkerColour};
+inline constexpr Style StringLetterStyle{.transparent = true, .font = StringLetterFont};
+inline constexpr Style TablatureCaptionStyle{.transparent = true, .font = TablatureCaptionFont};
+
+inline constexpr const ChordPicker& GPicker = pickerOf(ChordList::GToPower);
+inline constexpr const ChordPicker& CPicker = pickerOf(ChordList::CToF);
+
+// The window's own controls; the frames and the picture box come before what they hold.
+// clang-format off
+inline constexpr std::array<ControlRow, 9> WindowRows{{
+    // name          kind              container left  top   width          height          caption                style
+    {"Label25",       Kind::Label,      "",       4365, 600,  2295,          375,            GPicker.caption,       WhiteText},
+    {GPicker.control, Kind::ComboBox,   "",       6240, 600,  2295,          315,            GPicker.prompt},
+    {"Label2",        Kind::Label,      "",       4440, 960,  2295,          255,            CPicker.caption,       WhiteText},
+    {CPicker.control, Kind::ComboBox,   "",       6240, 960,  2295,          315,            CPicker.prompt},
+    {"Label3",        Kind::Label,      "",       4440, 1320, 1815,          255,            "Chord Being Viewed:", WhiteText},
+    {NameBox,         Kind::Label,      "",       6240, 1320, 2295,          255,            NoChordName,           NameBoxStyle},
+    {DiagramFrame,    Kind::Frame,      "",       480,  120,  Frame1Width,   Frame1Height,   "Chord Chart",         FrameStyle},
+    {"Frame3",        Kind::Frame,      "",       4440, 2520, 4095,          3495,           "Chords in Tablature", FrameStyle},
+    {TablaturePanel,  Kind::PictureBox, "Frame3", 360,  600,  Picture1Width, Picture1Height, {},                    {.back = White}},
+}};
+// clang-format on
+
+constexpr ControlRow labelRow(std::string_view name, const FretboardLabel& l,
+                              std::string_view container, const Style& style) {
+    return {name, Kind::Label, container, l.left, l.top, l.width, l.height, l.caption, style};
+}
+
+// Lines are declared in the toolkit's default line colour; the load handling paints them.
+constexpr ControlRow lineRow(std::string_view name, std::string_view container, Twips x1, Twips y1,
+                             Twips x2, Twips y2, int width) {
+    const Style style{.fore = WindowTextColour, .lineWidth = width};
+    return {name, Kind::Line, container, x1, y1, x2, y2, {}, style};
+}
+
+constexpr ControlRow markerRow(const FingerMarker& m) {
+    const auto& [name, left, top, width, height] = m;
+    ControlRow row{name, Kind::Shape, DiagramFrame, left, top, width, height};
+    row.style = MarkerStyle;
+    return row;
+}
+
+constexpr ControlRow boxRow(const OpenStringBox& b) {
+    ControlRow row{b.name, Kind::CheckBox, DiagramFrame, b.declaredLeft, b.top, b.width, b.height};
+    row.caption = b.caption;
+    row.style = OpenStringBoxStyle;
+    return row;
+}
+
+inline constexpr std::size_t LayoutSize =
+    WindowRows.size() + FingerMarkers.size() + OpenStringBoxes.size() + 1 + FretNumbers.size() +
+    DiagramLines.size() + TablatureCaptions.size() + TablatureLetters.size() + StaffLines.size();
+
+// The whole screen as declared, from the fretboard tables. Stored order is stacking order: the
+// markers lie in front of the fret numbers and lines, the captions in front of the staff.
+inline constexpr std::array<ControlRow, LayoutSize> Layout = [] {
+    std::array<ControlRow, LayoutSize> rows{};
+    std::size_t n = 0;
+    for (const ControlRow& r : WindowRows)
+        rows[n++] = r;
+    for (const FingerMarker& m : FingerMarkers)
+        rows[n++] = markerRow(m);
+    for (const OpenStringBox& b : OpenStringBoxes)
+        rows[n++] = boxRow(b);
+    rows[n++] = labelRow(HintLabel.name, HintLabel, DiagramFrame, HintStyle);
+    for (const FretboardLabel& l : FretNumbers)
+        rows[n++] = labelRow(l.name, l, DiagramFrame, FretNumberStyle);
+    for (const DiagramLine& l : DiagramLines)
+        rows[n++] = lineRow(l.name, DiagramFrame, l.declaredX1, l.y1, l.declaredX2, l.y2, l.width);
+    for (const FretboardLabel& l : TablatureCaptions)
+        rows[n++] = labelRow(l.name, l, TablaturePanel, TablatureCaptionStyle);
+    for (const FretboardLabel& l : TablatureLetters)
+        rows[n++] = labelRow(l.name, l, TablaturePanel, StringLetterStyle);
+    for (const StaffLine& l : StaffLines)
+        rows[n++] = lineRow(l.name, TablaturePanel, l.x1, l.y1, l.x2, l.y2, l.width);
+    if (n != rows.size())
+        throw "LayoutSize does not match the rows";
+    return rows;
+}();
+
+// The controls the screen works with.
+inline constexpr Handle<Label> NameBoxHandle = handleOf<Label>(Layout, NameBox);
+inline constexpr Handle<Frame> DiagramHandle = handleOf<Frame>(Layout, DiagramFrame);
+inline constexpr std::array<Handle<ComboBox>, ChordPickers.size()> PickerHandles{
+    handleOf<ComboBox>(Layout, ChordPickers[0].control),
+    handleOf<ComboBox>(Layout, ChordPickers[1].control)};
+
+// Row by row, string 1 first.
+template <class T, std::size_t N, class Rows>
+constexpr std::array<Handle<T>, N> handlesNamed(const Rows& rows) {
+    std::array<Handle<T>, N> handles{};
+    for (std::size_t i = 0; i < N; ++i)
+        handles[i] = handleOf<T>(Layout, rows[i].name);
+    return handles;
+}
+inline constexpr auto BoxHandles = handlesNamed<CheckBox, StringCount>(OpenStringBoxes);
+inline constexpr auto MarkerHandles = handlesNamed<Shape, StringCount>(FingerMarkers);
+inline constexpr auto DiagramLineHandles = handlesNamed<Line, DiagramLines.size()>(DiagramLines);
+inline constexpr auto StaffLineHandles = handlesNamed<Line, StaffLines.size()>(StaffLines);
+// Tablature captions in row order: row 0 is string 6.
+inline constexpr auto CaptionHandles = handlesNamed<Label, StringCount>(TablatureCaptions);
+
+} // namespace chord_chart
+
+// The tables follow the diagram's grid.
+namespace detail::chord_chart_layout {
+
+inline constexpr Twips FirstStringX = 840; // string 1's line; the others follow StringSpacing apart
+inline constexpr Twips NutTopY = 1320;     // also where the string lines start
+inline constexpr Twips NutBottomY = 1440;  // fret n's line lies FretSpacing * n below it
+inline constexpr Twips DiagramLeftX = 600; // where the horizontal lines start
+inline constexpr Twips DiagramRightX = 3360; // and end
+inline constexpr Twips DiagramBottomY = 6120;
+inline constexpr Twips StaffFirstY = 120; // row k's staff line lies TablatureRowHeight * k below it
+
+inline constexpr std::size_t NutLines = StringCount;   // rows of the nut in DiagramLines
+inline constexpr std::size_t FretLines = NutLines + 2; // row of fret 1's line
+inline constexpr std::size_t ClosingLine = FretLines + LastFret;
+static_assert(ClosingLine + 1 == DiagramLines.size());
+
+constexpr bool isHorizontal(const DiagramLine& l, Twips y) {
+    return l.x1 == DiagramLeftX && l.x2 == DiagramRightX && l.y1 == y && l.y2 == y;
+}
+
+constexpr bool diagramLinesFollowTheGrid() {
+    for (StringIndex s = FirstString; s <= LastString; ++s) {
+        const DiagramLine& l = DiagramLines[static_cast<std::size_t>(s - FirstString)];
+        const Twips x = FirstStringX + StringSpacing * (s - FirstString);
+        if (l.x1 != x || l.x2 != x || l.y1 != NutTopY || l.y2 != DiagramBottomY)
+            return false;
+    }
+    if (!isHorizontal(DiagramLines[NutLines], NutTopY) ||
+        !isHorizontal(DiagramLines[NutLines + 1], NutBottomY))
+        return false;
+    for (int fret = FirstFret; fret <= LastFret; ++fret)
+        if (!isHorizontal(DiagramLines[FretLines + static_cast<std::size_t>(fret - FirstFret)],
+                          NutBottomY + FretSpacing * fret))
+            return false;
+    return isHorizontal(DiagramLines[ClosingLine], DiagramBottomY);
+}
+static_assert(diagramLinesFollowTheGrid(), "a diagram line is off the grid");
+
+constexpr bool diagramLinesAreDeclaredShifted() {
+    for (const DiagramLine& l : DiagramLines)
+        if (l.declaredX1 != l.x1 + LoadShift || l.declaredX2 != l.x2 + LoadShift)
+            return false;
+    for (const OpenStringBox& b : OpenStringBoxes)
+        if (b.declaredLeft != b.left + LoadShift)
+            return false;
+    return true;
+}
+static_assert(diagramLinesAreDeclaredShifted(), "a moved element is not declared LoadShift right");
+
+constexpr bool boxesAndLabelsLineUpWithMarkers() {
+    for (StringIndex s = FirstString; s <= LastString; ++s)
+        if (OpenStringBoxes[static_cast<std::size_t>(s - FirstString)].left !=
+            markerPosition(s, FirstFret).left)
+            return false;
+    for (int fret = FirstFret; fret <= LastFret; ++fret)
+        if (FretNumbers[static_cast<std::size_t>(fret - FirstFret)].top !=
+            markerPosition(FirstString, fret).top)
+            return false;
+    return true;
+}
+static_assert(boxesAndLabelsLineUpWithMarkers());
+
+constexpr bool tablatureRowsAreEvenlySpaced() {
+    for (std::size_t k = 0; k < StringCount; ++k) {
+        const Twips top = TablatureRowHeight * static_cast<Twips>(k);
+        if (TablatureLetters[k].top != top || TablatureCaptions[k].top != top)
+            return false;
+        const Twips y = StaffFirstY + top;
+        const StaffLine& left = StaffLines[k];
+        const StaffLine& right = StaffLines[k + StringCount];
+        if (left.y1 != y || left.y2 != y || right.y1 != y || right.y2 != y)
+            return false;
+    }
+    return true;
+}
+static_assert(tablatureRowsAreEvenlySpaced());
+
+// A fretted marker lies wholly inside Frame1; a hidden one wholly outside.
+static_assert(markerPosition(FirstString, FirstFret).left >= 0);
+static_assert(markerPosition(LastString, LastFret).left + MarkerSize <= Frame1Width);
+static_assert(markerPosition(LastString, LastFret).top + MarkerSize <= Frame1Height);
+static_assert(HiddenMarkerLeft + MarkerSize < 0 && HiddenMarkerTop + MarkerSize < 0);
+
+static_assert(tablatureCaptionOf(FirstString).name == "LOWE");
+static_assert(tablatureCaptionOf(LastString).name == "E");
+
+} // namespace detail::chord_chart_layout
+
+} // namespace plektaro::ui
