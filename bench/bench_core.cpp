@@ -32,9 +32,9 @@ void BM_FindChordHitLast(benchmark::State& state) {
 }
 BENCHMARK(BM_FindChordHitLast);
 
-// The picker's prompt is no chord: the whole list is searched in vain.
+// The C-F picker's prompt is no chord: the whole list is searched in vain.
 void BM_FindChordMiss(benchmark::State& state) {
-    findChordBench(state, ChordList::CToF, pickerOf(ChordList::CToF).prompt);
+    findChordBench(state, ChordList::CToF, "Select Chord C-F");
 }
 BENCHMARK(BM_FindChordMiss);
 

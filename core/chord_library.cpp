@@ -72,9 +72,6 @@ constexpr bool fretsAreInRange() {
 }
 static_assert(fretsAreInRange(), "a diagram fret lies outside FirstFret..LastFret");
 
-static_assert(pickerOf(ChordList::GToPower).list == ChordList::GToPower);
-static_assert(pickerOf(ChordList::CToF).list == ChordList::CToF);
-
 } // namespace
 
 std::vector<std::string_view> chordNames(ChordList list) {

@@ -10,7 +10,7 @@
 
 namespace plektaro {
 
-// The picker a chord belongs to: Combo4 lists GToPower, Combo3 lists CToF.
+// The two lists a chord belongs to, each shown by a picker of its own.
 enum class ChordList { GToPower, CToF };
 
 // The frets a finger marker can stand on, counted from the nut. The library's shapes reach fret 8.
@@ -211,25 +211,6 @@ inline constexpr std::array<ChordEntry, ChordCount> ChordLibrary{{
     {"F#dim",    ChordList::CToF,      detail::cells("x x 4 5 4 5"), {"- ", "-", "4", "5", "4", "5"}},
 }};
 // clang-format on
-
-// A chord picker: the combo box, the text of the label beside it and the prompt the box shows
-// before the first pick. The blanks belong to the texts: ten leading ones push the C-F caption
-// right within its label, and the G prompt ends in one.
-struct ChordPicker {
-    ChordList list;
-    std::string_view control;
-    std::string_view caption;
-    std::string_view prompt;
-};
-// clang-format off
-inline constexpr std::array<ChordPicker, 2> ChordPickers{{
-    {ChordList::GToPower, "Combo4", "Chords G - Power Chords", "Select Chord G - Power "},
-    {ChordList::CToF,     "Combo3", "          Chords C-F",    "Select Chord C-F"},
-}};
-// clang-format on
-constexpr const ChordPicker& pickerOf(ChordList list) {
-    return ChordPickers[static_cast<std::size_t>(list)];
-}
 
 // The entries of one list, in picker order. Each list is one contiguous block of ChordLibrary.
 constexpr std::span<const ChordEntry> chordsOf(ChordList list) {

@@ -5,6 +5,7 @@
 #include "bench/support/widget_bench.h"
 #include "core/chord_library.h"
 #include "ui/chord_chart/chord_chart.h"
+#include "ui/chord_chart/chord_chart_layout.h"
 #include "ui/toolkit/appearance.h"
 #include "ui/toolkit/windows.h"
 

@@ -223,6 +223,28 @@ constexpr const FretboardLabel& tablatureCaptionOf(StringIndex s) {
     return TablatureCaptions[tablatureRowOf(s)];
 }
 
+// A chord picker: the combo box, the text of the label beside it and the prompt the box shows
+// before the first pick. The blanks belong to the texts: ten leading ones push the C-F caption
+// right within its label, and the G prompt ends in one.
+struct ChordPicker {
+    ChordList list;
+    std::string_view control;
+    std::string_view caption;
+    std::string_view prompt;
+};
+// clang-format off
+inline constexpr std::array<ChordPicker, 2> ChordPickers{{
+    {ChordList::GToPower, "Combo4", "Chords G - Power Chords", "Select Chord G - Power "},
+    {ChordList::CToF,     "Combo3", "          Chords C-F",    "Select Chord C-F"},
+}};
+// clang-format on
+constexpr const ChordPicker& pickerOf(ChordList list) {
+    return ChordPickers[static_cast<std::size_t>(list)];
+}
+
+static_assert(pickerOf(ChordList::GToPower).list == ChordList::GToPower);
+static_assert(pickerOf(ChordList::CToF).list == ChordList::CToF);
+
 namespace chord_chart {
 
 inline constexpr FormSpec Window{
