@@ -1,4 +1,6 @@
-#include "bmp_header.h"
+#include "core/formats/bmp_header.h"
+
+#include "core/formats/little_endian.h"
 
 #include <algorithm>
 #include <array>
@@ -19,27 +21,6 @@ constexpr std::array<std::uint16_t, 4> CoreDepths{1, 4, 8, 24}; // with a 12-byt
 constexpr std::uint64_t BitFieldMasksBytes = 12; // after a 40-byte header: red, green, blue
 constexpr std::uint32_t MaxColourTable = 256;
 constexpr std::uint32_t MaxPaletteDepth = 8; // deeper pictures need no colour table
-
-// Little-endian fields at a byte offset; the caller has made sure they lie inside the span.
-class Fields {
-public:
-    explicit Fields(std::span<const std::uint8_t> bytes)
-        : bytes_(bytes) {}
-
-    std::uint16_t u16(std::uint64_t at) const {
-        return static_cast<std::uint16_t>(bytes_[at] | bytes_[at + 1] << 8);
-    }
-    std::uint32_t u32(std::uint64_t at) const {
-        return static_cast<std::uint32_t>(bytes_[at]) |
-               static_cast<std::uint32_t>(bytes_[at + 1]) << 8 |
-               static_cast<std::uint32_t>(bytes_[at + 2]) << 16 |
-               static_cast<std::uint32_t>(bytes_[at + 3]) << 24;
-    }
-    std::int32_t i32(std::uint64_t at) const { return static_cast<std::int32_t>(u32(at)); }
-
-private:
-    std::span<const std::uint8_t> bytes_;
-};
 
 template <typename T, std::size_t N> bool contains(const std::array<T, N>& set, T value) {
     return std::find(set.begin(), set.end(), value) != set.end();
@@ -108,7 +89,6 @@ BmpCheck checkBmpHeader(std::span<const std::uint8_t> file) {
         return check;
     };
     const std::uint64_t size = file.size();
-    const Fields f(file);
 
     if (size == 0)
         return fail(BmpProblem::Empty);
@@ -118,8 +98,8 @@ BmpCheck checkBmpHeader(std::span<const std::uint8_t> file) {
         return fail(BmpProblem::NotBmp);
     if (size < BmpFileHeaderBytes + 4)
         return fail(BmpProblem::Truncated);
-    h.pixelOffset = f.u32(PixelOffsetAt);
-    h.infoHeaderBytes = f.u32(BmpFileHeaderBytes);
+    h.pixelOffset = readU32(file, PixelOffsetAt);
+    h.infoHeaderBytes = readU32(file, BmpFileHeaderBytes);
     if (!contains(KnownInfoHeaderBytes, h.infoHeaderBytes))
         return fail(BmpProblem::HeaderVersion);
     const std::uint64_t info = BmpFileHeaderBytes;
@@ -131,20 +111,20 @@ BmpCheck checkBmpHeader(std::span<const std::uint8_t> file) {
     std::uint32_t coloursUsed = 0;
     std::uint32_t entryBytes = 4;               // blue, green, red, unused
     if (h.infoHeaderBytes == CoreHeaderBytes) { // no compression, no colour count
-        h.width = f.u16(info + 4);
-        h.height = f.u16(info + 6);
-        planes = f.u16(info + 8);
-        h.bitsPerPixel = f.u16(info + 10);
+        h.width = readU16(file, info + 4);
+        h.height = readU16(file, info + 6);
+        planes = readU16(file, info + 8);
+        h.bitsPerPixel = readU16(file, info + 10);
         entryBytes = 3; // blue, green, red
     } else {
-        h.width = f.i32(info + 4);
-        const std::int64_t storedHeight = f.i32(info + 8);
+        h.width = readI32(file, info + 4);
+        const std::int64_t storedHeight = readI32(file, info + 8);
         h.topDown = storedHeight < 0;
         h.height = h.topDown ? -storedHeight : storedHeight;
-        planes = f.u16(info + 12);
-        h.bitsPerPixel = f.u16(info + 14);
-        h.compression = static_cast<BmpCompression>(f.u32(info + 16));
-        coloursUsed = f.u32(info + 32);
+        planes = readU16(file, info + 12);
+        h.bitsPerPixel = readU16(file, info + 14);
+        h.compression = static_cast<BmpCompression>(readU32(file, info + 16));
+        coloursUsed = readU32(file, info + 32);
     }
 
     if (h.width <= 0 || h.height <= 0)
@@ -176,8 +156,8 @@ BmpCheck checkBmpHeader(std::span<const std::uint8_t> file) {
         const std::uint64_t masksAt = info + InfoHeaderBytes;
         if (masksAt + BitFieldMasksBytes > size)
             return fail(BmpProblem::Truncated);
-        const std::uint32_t red = f.u32(masksAt), green = f.u32(masksAt + 4),
-                            blue = f.u32(masksAt + 8);
+        const std::uint32_t red = readU32(file, masksAt), green = readU32(file, masksAt + 4),
+                            blue = readU32(file, masksAt + 8);
         if (red == 0 || green == 0 || blue == 0 || (red & green) || (red & blue) || (green & blue))
             return fail(BmpProblem::ColourMasks);
         if (h.infoHeaderBytes == InfoHeaderBytes)
