@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace plektaro {
 
@@ -187,41 +188,32 @@ BmpCheck checkBmpHeader(std::span<const std::uint8_t> file) {
 
 std::string describe(const BmpCheck& check) {
     const BmpHeader& h = check.header;
-    switch (check.problem) {
-    case BmpProblem::None:
-        return {};
-    case BmpProblem::Empty:
-        return "the file is empty";
-    case BmpProblem::FileTooLarge:
-        return "the file is larger than " + std::to_string(MaxBmpFileBytes / (1024 * 1024)) +
-               " MiB";
-    case BmpProblem::NotBmp:
-        return "it is not a BMP picture";
-    case BmpProblem::Truncated:
-        return "the file is cut short";
-    case BmpProblem::HeaderVersion:
-        return "unknown BMP header (" + std::to_string(h.infoHeaderBytes) + " bytes)";
-    case BmpProblem::NoPixels:
-        return "the picture has no pixels (" + std::to_string(h.width) + " × " +
-               std::to_string(h.height) + ")";
-    case BmpProblem::TooLarge:
-        return "the picture is " + std::to_string(h.width) + " × " + std::to_string(h.height) +
-               " pixels, more than " + std::to_string(MaxBmpSide) + " × " +
-               std::to_string(MaxBmpSide);
-    case BmpProblem::Planes:
-        return "damaged BMP header (plane count)";
-    case BmpProblem::BitDepth:
-        return "unsupported colour depth (" + std::to_string(h.bitsPerPixel) + " bits)";
-    case BmpProblem::Compression:
-        return "unsupported BMP compression";
-    case BmpProblem::ColourCount:
-        return "damaged colour table";
-    case BmpProblem::PixelOffset:
-        return "damaged BMP header (pixel data offset)";
-    case BmpProblem::ColourMasks:
-        return "damaged BMP header (colour masks)";
+    // clang-format off
+    const std::array<std::pair<std::string_view, std::int64_t>, 6> numbers{{
+        {"width",        h.width},
+        {"height",       h.height},
+        {"bits",         h.bitsPerPixel},
+        {"header bytes", h.infoHeaderBytes},
+        {"max side",     MaxBmpSide},
+        {"max MiB",      std::int64_t(MaxBmpFileBytes / (1024 * 1024))},
+    }};
+    // clang-format on
+    const std::string_view reason = BmpProblems[static_cast<std::size_t>(check.problem)].reason;
+    std::string text;
+    std::size_t from = 0;
+    for (std::size_t open; (open = reason.find('{', from)) != std::string_view::npos;) {
+        const std::size_t close = reason.find('}', open);
+        const std::string_view name = reason.substr(open + 1, close - open - 1);
+        const auto number = std::find_if(numbers.begin(), numbers.end(),
+                                         [name](const auto& n) { return n.first == name; });
+        text += reason.substr(from, open - from);
+        // A name no number goes by stays as it is, for a test to see.
+        text += number != numbers.end() ? std::to_string(number->second)
+                                        : std::string(reason.substr(open, close + 1 - open));
+        from = close + 1;
     }
-    return "unknown problem";
+    text += reason.substr(from);
+    return text;
 }
 
 } // namespace plektaro

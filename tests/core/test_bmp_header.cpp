@@ -253,5 +253,32 @@ TEST(BmpHeader, TheReasonForAnOversizedPictureNamesItsSizeAndTheLimit) {
     EXPECT_EQ(describe(result), "the picture is 100000 × 100000 pixels, more than 4096 × 4096");
 }
 
+// The numbers in a reason come from the header, or are the limits; no name in braces is left.
+TEST(BmpHeader, EveryReasonHasItsNumbersFilledIn) {
+    const BmpHeader header{.infoHeaderBytes = 64, .width = 7, .height = -2, .bitsPerPixel = 2};
+    struct Known {
+        BmpProblem problem;
+        std::string_view text;
+    };
+    // clang-format off
+    const std::array known{
+        Known{BmpProblem::FileTooLarge,  "the file is larger than 64 MiB"},
+        Known{BmpProblem::HeaderVersion, "unknown BMP header (64 bytes)"},
+        Known{BmpProblem::NoPixels,      "the picture has no pixels (7 × -2)"},
+        Known{BmpProblem::BitDepth,      "unsupported colour depth (2 bits)"},
+    };
+    // clang-format on
+    for (const Known& k : known) {
+        SCOPED_TRACE(k.text);
+        EXPECT_EQ(describe({k.problem, header}), k.text);
+    }
+    for (const BmpProblemRow& row : BmpProblems) {
+        SCOPED_TRACE(row.reason);
+        const std::string text = describe({row.problem, header});
+        EXPECT_EQ(text.find_first_of("{}"), std::string::npos);
+        EXPECT_EQ(text.empty(), row.problem == BmpProblem::None);
+    }
+}
+
 } // namespace
 } // namespace plektaro
