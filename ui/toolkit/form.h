@@ -1,6 +1,7 @@
 #pragma once
 
 #include "container.h"
+#include "text.h"
 
 #include <QMainWindow>
 
@@ -44,7 +45,7 @@ public:
 
     // The control of that name; it must exist.
     template <class T> T& control(std::string_view name) const {
-        T* found = findChild<T*>(QString::fromUtf8(name.data(), qsizetype(name.size())));
+        T* found = findChild<T*>(toQString(name));
         Q_ASSERT_X(found, "Form::control", name.data());
         return *found;
     }

@@ -39,6 +39,4 @@ struct ControlRow {
 // Creates every control of `rows` in `form`, in stored order (the first stored lies in front).
 void buildLayout(Form& form, std::span<const ControlRow> rows);
 
-QString toQString(std::string_view text);
-
 } // namespace plektaro::ui
