@@ -2,10 +2,12 @@
 
 #include "ui/sponsor/panel_engine_loader.h"
 #include "ui/toolkit/appearance.h"
+#include "ui/toolkit/diagnostics.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    plektaro::ui::installDiagnostics();
     QApplication app(argc, argv);
     plektaro::ui::applyToolkitDefaults(app);
     // Screens come and go; the program ends only through Quit, an Exit item, or closing the

@@ -5,6 +5,7 @@
 #include "ui/scales/scale_viewer.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/layout.h"
+#include "ui/toolkit/text.h"
 #include "ui/tuner/tuner.h"
 
 #include <QAction>

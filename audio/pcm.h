@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/wav_header.h"
+#include "core/formats/wav_header.h"
 
 #include <cstddef>
 #include <cstdint>

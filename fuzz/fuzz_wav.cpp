@@ -2,7 +2,7 @@
 // behind it. The first eight bytes choose the file size the check is told about, so sizes that
 // disagree with the bytes are tried too; the decoder gets the rest as a whole file.
 #include "audio/pcm.h"
-#include "core/wav_header.h"
+#include "core/formats/wav_header.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,6 +3,7 @@
 #include "panel_page.h"
 
 #include "ui/sponsor/bridge_rules.h"
+#include "ui/toolkit/diagnostics.h"
 
 #include <QFileInfo>
 #include <QWebEngineDownloadRequest>
@@ -100,8 +101,9 @@ void WebEnginePanels::reportGivingUp() {
     if (reportedGivingUp_)
         return;
     reportedGivingUp_ = true;
-    qWarning("Plektaro: sponsor panels stay empty: their page renderer ended twice within %d s",
-             RendererEndsTooCloseMs / 1000);
+    qCWarning(ui::sponsorLog,
+              "Plektaro: sponsor panels stay empty: their page renderer ended twice within %d s",
+              RendererEndsTooCloseMs / 1000);
 }
 
 void WebEnginePanels::viewGone() {

@@ -1,5 +1,7 @@
 #include "audio/pcm.h"
 
+#include "core/formats/little_endian.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,27 +14,22 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void put(Bytes& b, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        b.push_back(std::uint8_t(v >> (8 * i)));
-}
-
 // A plain integer PCM file of the given samples (already stored, little-endian).
 Bytes wavOf(const Bytes& samples, int channels, std::uint32_t rate, int bits) {
-    Bytes b{'R', 'I', 'F', 'F'};
-    put(b, std::uint32_t(36 + samples.size()), 4);
-    for (char c : std::string_view("WAVEfmt "))
-        b.push_back(std::uint8_t(c));
-    put(b, 16, 4);
-    put(b, 1, 2);
-    put(b, std::uint32_t(channels), 2);
-    put(b, rate, 4);
-    put(b, rate * std::uint32_t(channels * bits / 8), 4);
-    put(b, std::uint32_t(channels * bits / 8), 2);
-    put(b, std::uint32_t(bits), 2);
-    for (char c : std::string_view("data"))
-        b.push_back(std::uint8_t(c));
-    put(b, std::uint32_t(samples.size()), 4);
+    Bytes b;
+    appendTag(b, "RIFF");
+    appendU32(b, std::uint32_t(36 + samples.size()));
+    appendTag(b, "WAVE");
+    appendTag(b, "fmt ");
+    appendU32(b, 16);
+    appendU16(b, 1);
+    appendU16(b, std::uint16_t(channels));
+    appendU32(b, rate);
+    appendU32(b, rate * std::uint32_t(channels * bits / 8));
+    appendU16(b, std::uint16_t(channels * bits / 8));
+    appendU16(b, std::uint16_t(bits));
+    appendTag(b, "data");
+    appendU32(b, std::uint32_t(samples.size()));
     b.insert(b.end(), samples.begin(), samples.end());
     return b;
 }
@@ -88,9 +85,8 @@ TEST(ClipFromWav, OtherRatesAreConvertedKeepingLengthAndPitch) {
         constexpr double Hz = 441.0;
         Bytes samples;
         for (std::uint32_t i = 0; i < rate; ++i) // one second
-            put(samples,
-                std::uint32_t(std::lround(16000 * std::sin(2 * std::numbers::pi * Hz * i / rate))),
-                2);
+            appendU16(samples, std::uint16_t(std::lround(
+                                   16000 * std::sin(2 * std::numbers::pi * Hz * i / rate))));
         const ClipLoad load = clipFromWav(wavOf(samples, 1, rate, 16));
         ASSERT_NE(load.clip, nullptr) << load.problem;
         EXPECT_NEAR(double(load.clip->frames()), OutputRate, 1.0);

@@ -1,5 +1,6 @@
 // Everything the generator writes, read back from disk as the program and a listener meet it.
 
+#include "core/formats/little_endian.h"
 #include "core/scale_catalogue.h"
 #include "core/tunings.h"
 #include "tools/content/content_writer.h"
@@ -32,12 +33,6 @@ std::vector<std::uint8_t> readBytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-std::uint32_t u16At(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return b.at(at) | (std::uint32_t(b.at(at + 1)) << 8);
-}
-std::uint32_t u32At(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return u16At(b, at) | (u16At(b, at + 2) << 16);
-}
 std::string tagAt(const std::vector<std::uint8_t>& b, std::size_t at) {
     return {b.begin() + static_cast<std::ptrdiff_t>(at),
             b.begin() + static_cast<std::ptrdiff_t>(at + 4)};
@@ -91,14 +86,14 @@ TEST_F(WrittenContent, PicturesAreUncompressed24BitBitmapsOfThePictureBoxSize) {
             ASSERT_GE(b.size(), HeadersSize);
             EXPECT_EQ(b[0], 'B');
             EXPECT_EQ(b[1], 'M');
-            EXPECT_EQ(u32At(b, 2), b.size());     // file size
-            EXPECT_EQ(u32At(b, 10), HeadersSize); // pixels right after the headers
-            EXPECT_EQ(u32At(b, 14), 40u);         // info header size
-            EXPECT_EQ(u32At(b, 18), std::uint32_t(PictureWidth));
-            EXPECT_EQ(u32At(b, 22), std::uint32_t(PictureHeight)); // positive: bottom-up rows
-            EXPECT_EQ(u16At(b, 26), 1u);                           // planes
-            EXPECT_EQ(u16At(b, 28), 24u);                          // bits per pixel
-            EXPECT_EQ(u32At(b, 30), 0u);                           // no compression
+            EXPECT_EQ(readU32(b, 2), b.size());     // file size
+            EXPECT_EQ(readU32(b, 10), HeadersSize); // pixels right after the headers
+            EXPECT_EQ(readU32(b, 14), 40u);         // info header size
+            EXPECT_EQ(readU32(b, 18), std::uint32_t(PictureWidth));
+            EXPECT_EQ(readU32(b, 22), std::uint32_t(PictureHeight)); // positive: bottom-up rows
+            EXPECT_EQ(readU16(b, 26), 1u);                           // planes
+            EXPECT_EQ(readU16(b, 28), 24u);                          // bits per pixel
+            EXPECT_EQ(readU32(b, 30), 0u);                           // no compression
             EXPECT_EQ(b.size(), HeadersSize + RowBytes * PictureHeight);
         }
     }
@@ -144,21 +139,21 @@ Sound readSound(const fs::path& path) {
     if (b.size() < 44)
         return sound;
     EXPECT_EQ(tagAt(b, 0), "RIFF");
-    EXPECT_EQ(u32At(b, 4), b.size() - 8);
+    EXPECT_EQ(readU32(b, 4), b.size() - 8);
     EXPECT_EQ(tagAt(b, 8), "WAVE");
     EXPECT_EQ(tagAt(b, 12), "fmt ");
-    EXPECT_EQ(u32At(b, 16), 16u);        // format chunk size
-    EXPECT_EQ(u16At(b, 20), 1u);         // PCM
-    EXPECT_EQ(u16At(b, 22), 1u);         // mono
-    EXPECT_EQ(u32At(b, 24), 44100u);     // sample rate
-    EXPECT_EQ(u32At(b, 28), 44100u * 2); // bytes per second
-    EXPECT_EQ(u16At(b, 32), 2u);         // bytes per frame
-    EXPECT_EQ(u16At(b, 34), 16u);        // bits per sample
+    EXPECT_EQ(readU32(b, 16), 16u);        // format chunk size
+    EXPECT_EQ(readU16(b, 20), 1u);         // PCM
+    EXPECT_EQ(readU16(b, 22), 1u);         // mono
+    EXPECT_EQ(readU32(b, 24), 44100u);     // sample rate
+    EXPECT_EQ(readU32(b, 28), 44100u * 2); // bytes per second
+    EXPECT_EQ(readU16(b, 32), 2u);         // bytes per frame
+    EXPECT_EQ(readU16(b, 34), 16u);        // bits per sample
     EXPECT_EQ(tagAt(b, 36), "data");
-    EXPECT_EQ(u32At(b, 40), b.size() - 44);
-    sound.sampleRate = static_cast<int>(u32At(b, 24));
+    EXPECT_EQ(readU32(b, 40), b.size() - 44);
+    sound.sampleRate = static_cast<int>(readU32(b, 24));
     for (std::size_t at = 44; at + 1 < b.size(); at += 2)
-        sound.samples.push_back(static_cast<std::int16_t>(u16At(b, at)));
+        sound.samples.push_back(static_cast<std::int16_t>(readU16(b, at)));
     return sound;
 }
 

@@ -1,4 +1,6 @@
-#include "core/bmp_header.h"
+#include "core/formats/bmp_header.h"
+
+#include "core/formats/little_endian.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +32,6 @@ struct Bmp {
 
     Bytes bytes() const {
         Bytes out;
-        const auto put = [&out](std::uint64_t value, int size) {
-            for (int i = 0; i < size; ++i)
-                out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-        };
         const bool oldest = infoBytes == 12;
         const std::uint32_t entryBytes = oldest ? 3 : 4;
         const std::uint32_t entries = tableEntries.value_or(
@@ -43,24 +41,24 @@ struct Bmp {
             pixelOffset.value_or(14 + infoBytes + masks + entries * entryBytes);
 
         out.insert(out.end(), signature.begin(), signature.end());
-        put(0, 4); // file size: left as zero, as many writers do
-        put(0, 4); // reserved
-        put(offset, 4);
-        put(infoBytes, 4);
+        appendU32(out, 0); // file size: left as zero, as many writers do
+        appendU32(out, 0); // reserved
+        appendU32(out, offset);
+        appendU32(out, infoBytes);
         if (oldest) {
-            put(static_cast<std::uint16_t>(width), 2);
-            put(static_cast<std::uint16_t>(height), 2);
-            put(planes, 2);
-            put(bits, 2);
+            appendU16(out, static_cast<std::uint16_t>(width));
+            appendU16(out, static_cast<std::uint16_t>(height));
+            appendU16(out, planes);
+            appendU16(out, bits);
         } else {
-            put(static_cast<std::uint32_t>(width), 4);
-            put(static_cast<std::uint32_t>(height), 4);
-            put(planes, 2);
-            put(bits, 2);
-            put(compression, 4);
+            appendU32(out, static_cast<std::uint32_t>(width));
+            appendU32(out, static_cast<std::uint32_t>(height));
+            appendU16(out, planes);
+            appendU16(out, bits);
+            appendU32(out, compression);
             while (out.size() < 14 + 32)
                 out.push_back(0); // image size, resolution
-            put(coloursUsed, 4);
+            appendU32(out, coloursUsed);
             while (out.size() < 14 + infoBytes)
                 out.push_back(0); // important colours, masks, colour space
         }
@@ -70,8 +68,7 @@ struct Bmp {
                            : std::array<std::uint32_t, 3>{0xFF0000, 0xFF00, 0xFF};
             out.resize(std::max<std::size_t>(out.size(), 14 + 40 + masks));
             for (std::size_t m = 0; m < rgb.size(); ++m)
-                for (std::size_t b = 0; b < 4; ++b)
-                    out[14 + 40 + 4 * m + b] = static_cast<std::uint8_t>(rgb[m] >> (8 * b));
+                storeU32(out, 14 + 40 + 4 * m, rgb[m]);
         }
         for (std::uint32_t i = 0; i < entries * entryBytes; ++i)
             out.push_back(static_cast<std::uint8_t>(i));
@@ -158,8 +155,7 @@ TEST(BmpHeader, RefusesEachKindOfDamage) {
         Bytes bytes = Bmp{.bits = 16, .compression = 3}.bytes();
         const std::array<std::uint32_t, 3> rgb{red, green, blue};
         for (std::size_t m = 0; m < rgb.size(); ++m)
-            for (std::size_t b = 0; b < 4; ++b)
-                bytes[14 + 40 + 4 * m + b] = static_cast<std::uint8_t>(rgb[m] >> (8 * b));
+            storeU32(bytes, 14 + 40 + 4 * m, rgb[m]);
         return bytes;
     };
     // clang-format off
@@ -255,6 +251,33 @@ TEST(BmpHeader, TheReasonForAnOversizedPictureNamesItsSizeAndTheLimit) {
     const BmpCheck result =
         check(Bmp{.width = 100000, .height = 100000, .pixels = Bytes{}}.bytes());
     EXPECT_EQ(describe(result), "the picture is 100000 × 100000 pixels, more than 4096 × 4096");
+}
+
+// The numbers in a reason come from the header, or are the limits; no name in braces is left.
+TEST(BmpHeader, EveryReasonHasItsNumbersFilledIn) {
+    const BmpHeader header{.infoHeaderBytes = 64, .width = 7, .height = -2, .bitsPerPixel = 2};
+    struct Known {
+        BmpProblem problem;
+        std::string_view text;
+    };
+    // clang-format off
+    const std::array known{
+        Known{BmpProblem::FileTooLarge,  "the file is larger than 64 MiB"},
+        Known{BmpProblem::HeaderVersion, "unknown BMP header (64 bytes)"},
+        Known{BmpProblem::NoPixels,      "the picture has no pixels (7 × -2)"},
+        Known{BmpProblem::BitDepth,      "unsupported colour depth (2 bits)"},
+    };
+    // clang-format on
+    for (const Known& k : known) {
+        SCOPED_TRACE(k.text);
+        EXPECT_EQ(describe({k.problem, header}), k.text);
+    }
+    for (const BmpProblemRow& row : BmpProblems) {
+        SCOPED_TRACE(row.reason);
+        const std::string text = describe({row.problem, header});
+        EXPECT_EQ(text.find_first_of("{}"), std::string::npos);
+        EXPECT_EQ(text.empty(), row.problem == BmpProblem::None);
+    }
 }
 
 } // namespace

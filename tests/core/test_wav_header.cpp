@@ -1,4 +1,6 @@
-#include "core/wav_header.h"
+#include "core/formats/wav_header.h"
+
+#include "core/formats/little_endian.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +14,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void put16(Bytes& b, std::uint16_t v) {
-    b.push_back(std::uint8_t(v));
-    b.push_back(std::uint8_t(v >> 8));
-}
-
-void put32(Bytes& b, std::uint32_t v) {
-    for (int shift = 0; shift < 32; shift += 8)
-        b.push_back(std::uint8_t(v >> shift));
-}
-
-void putId(Bytes& b, std::string_view id) {
-    b.insert(b.end(), id.begin(), id.end());
-}
-
 struct Fmt {
     std::uint16_t code = 1;
     std::uint16_t channels = 1;
@@ -38,12 +26,12 @@ struct Fmt {
 Bytes fmtBody(const Fmt& f) {
     const auto align = std::uint16_t(f.blockAlign >= 0 ? f.blockAlign : f.channels * f.bits / 8);
     Bytes b;
-    put16(b, f.code);
-    put16(b, f.channels);
-    put32(b, f.rate);
-    put32(b, std::uint32_t(f.byteRate >= 0 ? f.byteRate : long(f.rate) * align));
-    put16(b, align);
-    put16(b, f.bits);
+    appendU16(b, f.code);
+    appendU16(b, f.channels);
+    appendU32(b, f.rate);
+    appendU32(b, std::uint32_t(f.byteRate >= 0 ? f.byteRate : long(f.rate) * align));
+    appendU16(b, align);
+    appendU16(b, f.bits);
     return b;
 }
 
@@ -61,10 +49,10 @@ Chunk fmt(const Fmt& f = {}) {
 Chunk extensible(std::uint16_t subformat, std::uint16_t validBits = 16, std::uint16_t cbSize = 22,
                  std::uint8_t guidByte = 0x71) {
     Bytes b = fmtBody({.code = 0xFFFE});
-    put16(b, cbSize);
-    put16(b, validBits);
-    put32(b, 4);
-    put16(b, subformat);
+    appendU16(b, cbSize);
+    appendU16(b, validBits);
+    appendU32(b, 4);
+    appendU16(b, subformat);
     for (std::uint8_t byte :
          {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B})
         b.push_back(byte);
@@ -84,19 +72,18 @@ Chunk infoChunk(std::size_t bytes) {
 // given.
 Bytes riff(const std::vector<Chunk>& chunks, long riffSize = -1, std::string_view form = "WAVE") {
     Bytes b;
-    putId(b, "RIFF");
-    put32(b, 0);
-    putId(b, form);
+    appendTag(b, "RIFF");
+    appendU32(b, 0);
+    appendTag(b, form);
     for (const Chunk& c : chunks) {
-        putId(b, c.id);
-        put32(b, std::uint32_t(c.claimedSize >= 0 ? c.claimedSize : long(c.body.size())));
+        appendTag(b, c.id);
+        appendU32(b, std::uint32_t(c.claimedSize >= 0 ? c.claimedSize : long(c.body.size())));
         b.insert(b.end(), c.body.begin(), c.body.end());
         if (c.body.size() % 2)
             b.push_back(0);
     }
     const auto size = std::uint32_t(riffSize >= 0 ? riffSize : long(b.size()) - 8);
-    for (int i = 0; i < 4; ++i)
-        b[4 + i] = std::uint8_t(size >> (8 * i));
+    storeU32(b, 4, size);
     return b;
 }
 

@@ -11,10 +11,12 @@
 // least that many actions replays it exactly.
 #include "app/shell.h"
 #include "core/chord_library.h"
+#include "core/formats/little_endian.h"
 #include "core/fretboard.h"
 #include "core/scale_catalogue.h"
 #include "core/screens.h"
 #include "core/tunings.h"
+#include "tests/support/byte_view.h"
 #include "tests/ui/sponsor/fake_engine.h"
 #include "tests/ui/tuner/recording_player.h"
 #include "ui/chord_chart/chord_chart_layout.h"
@@ -36,7 +38,6 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -249,8 +250,8 @@ void writeBadFile(const QString& name, std::size_t variant) {
         break;
     case 3: { // claims an enormous picture
         QByteArray huge = good;
-        qToLittleEndian<qint32>(100'000, huge.data() + 18);
-        qToLittleEndian<qint32>(100'000, huge.data() + 22);
+        storeU32(test::bytesOf(huge), 18, 100'000); // width
+        storeU32(test::bytesOf(huge), 22, 100'000); // height
         writeFile(name, huge);
         break;
     }

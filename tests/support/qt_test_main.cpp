@@ -1,6 +1,7 @@
 // Shared main() of the widget tests: one QApplication for the whole run, on the offscreen
 // platform unless the test command asks for a real display.
 #include "ui/toolkit/appearance.h"
+#include "ui/toolkit/diagnostics.h"
 
 #include <QApplication>
 
@@ -14,6 +15,8 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    // As the program does: its warnings read as the user sees them.
+    plektaro::ui::installDiagnostics();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int status = 0;

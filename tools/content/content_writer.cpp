@@ -1,11 +1,11 @@
 #include "tools/content/content_writer.h"
 
 #include "audio/plucked_string.h"
+#include "core/formats/wav_file.h"
 #include "core/scale_catalogue.h"
 #include "core/tunings.h"
 #include "tools/content/scale_model.h"
 #include "tools/content/scale_picture.h"
-#include "tools/content/wav_file.h"
 
 #include <QImage>
 #include <QString>

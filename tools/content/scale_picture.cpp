@@ -1,5 +1,7 @@
 #include "tools/content/scale_picture.h"
 
+#include "ui/toolkit/text.h"
+
 #include <QColor>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -67,10 +69,6 @@ bool hasMusicSigns(const QFont& font) {
 
 bool isSign(QChar c) {
     return c == QChar(0x266D) || c == QChar(0x266F);
-}
-
-QString qText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 int stringY(StringIndex string) {
@@ -183,7 +181,7 @@ void ScalePicturePainter::paintBoard() {
         const QRect cell(StringNameX - StringSpacing / 2, stringY(s) - StringSpacing / 2,
                          StringSpacing, StringSpacing);
         p.drawText(cell, Qt::AlignCenter,
-                   qText(StringNames[static_cast<std::size_t>(s - FirstString)]));
+                   ui::toQString(StringNames[static_cast<std::size_t>(s - FirstString)]));
     }
 
     // Fret numbers, the ones with a position dot darker.

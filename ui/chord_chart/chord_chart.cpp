@@ -4,6 +4,7 @@
 #include "ui/sponsor/sponsor_panels.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/layout.h"
+#include "ui/toolkit/text.h"
 #include "ui/toolkit/windows.h"
 
 #include <QStringList>

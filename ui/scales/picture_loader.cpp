@@ -1,6 +1,6 @@
 #include "picture_loader.h"
 
-#include "core/bmp_header.h"
+#include "core/formats/bmp_header.h"
 #include "ui/toolkit/regular_file.h"
 
 #include <QBuffer>

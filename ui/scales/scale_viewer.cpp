@@ -4,6 +4,7 @@
 #include "picture_loader.h"
 #include "ui/sponsor/sponsor_panels.h"
 #include "ui/toolkit/layout.h"
+#include "ui/toolkit/text.h"
 #include "ui/toolkit/windows.h"
 
 #include <QStringList>

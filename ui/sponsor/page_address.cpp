@@ -1,15 +1,13 @@
 #include "page_address.h"
 
+#include "ui/toolkit/text.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
 namespace plektaro::ui {
 
 namespace {
-QString fromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 QString besideProgram(const QString& relative) {
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') + relative);
 }
@@ -18,7 +16,7 @@ QString besideProgram(const QString& relative) {
 QUrl pageUrl(const QString& address, const QString& pageFolder) {
     QString normalised = address;
     normalised.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    const QString fixed = fromView(FixedPageFolder);
+    const QString fixed = toQString(FixedPageFolder);
     if (normalised.startsWith(fixed, Qt::CaseInsensitive)) {
         QString name = normalised.mid(fixed.size());
         name.replace(QLatin1Char('\\'), QLatin1Char('/'));

@@ -4,6 +4,7 @@
 #include "page_address.h"
 #include "shared_gl_context.h"
 #include "sponsor_panels.h"
+#include "ui/toolkit/diagnostics.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -98,8 +99,9 @@ public:
                 loadPanelEngine(enginePluginPath(), programPageFolder(),
                                 [](PanelEngine* engine, const QString& error) {
                                     if (!engine)
-                                        qWarning("Plektaro: sponsor panels stay empty: %s",
-                                                 qPrintable(error));
+                                        qCWarning(sponsorLog,
+                                                  "Plektaro: sponsor panels stay empty: %s",
+                                                  qPrintable(error));
                                 });
             });
             deleteLater();

@@ -1,6 +1,7 @@
 #include "sponsor_panels.h"
 
 #include "ui/toolkit/layout.h"
+#include "ui/toolkit/text.h"
 #include "ui/toolkit/windows.h"
 
 #include <QToolTip>

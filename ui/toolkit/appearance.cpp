@@ -1,5 +1,7 @@
 #include "appearance.h"
 
+#include "text.h"
+
 #include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
@@ -56,9 +58,8 @@ QColor toQColor(ColourValue colour) {
 }
 
 QFont toQFont(const FontSpec& wanted) {
-    QFont font(wanted.face == "MS Sans Serif"
-                   ? QStringLiteral("Liberation Sans")
-                   : QString::fromUtf8(wanted.face.data(), qsizetype(wanted.face.size())));
+    QFont font(wanted.face == "MS Sans Serif" ? QStringLiteral("Liberation Sans")
+                                              : toQString(wanted.face));
     font.setPixelSize(int(std::lround(wanted.points * PixelsPerInch / PointsPerInch)));
     font.setBold(wanted.bold);
     return font;

@@ -8,10 +8,6 @@
 namespace plektaro::ui {
 
 namespace {
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 Qt::WindowFlags flagsFor(const FormSpec& window) {
     if (window.borderless)
         return Qt::Tool | Qt::FramelessWindowHint; // a tool window gets no task-bar button
@@ -23,8 +19,8 @@ Qt::WindowFlags flagsFor(const FormSpec& window) {
 Form::Form(const FormSpec& window)
     : QMainWindow(nullptr, flagsFor(window))
     , window_(window) {
-    setObjectName(qs(window.name));
-    setWindowTitle(qs(WindowCaption));
+    setObjectName(toQString(window.name));
+    setWindowTitle(toQString(WindowCaption));
     setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
     client_ = new Container(this);
     client_->setObjectName(QStringLiteral("client"));
@@ -37,13 +33,13 @@ std::vector<QAction*> Form::addMenus(std::span<const MenuRow> rows) {
     std::vector<QAction*> items;
     QMenu* menu = nullptr;
     for (const MenuRow& row : rows) {
-        if (!menu || menu->objectName() != qs(row.menu)) {
-            menu = menuBar()->addMenu(qs(row.menuCaption));
-            menu->setObjectName(qs(row.menu));
-            menu->menuAction()->setObjectName(qs(row.menu));
+        if (!menu || menu->objectName() != toQString(row.menu)) {
+            menu = menuBar()->addMenu(toQString(row.menuCaption));
+            menu->setObjectName(toQString(row.menu));
+            menu->menuAction()->setObjectName(toQString(row.menu));
         }
-        QAction* item = menu->addAction(qs(row.itemCaption));
-        item->setObjectName(qs(row.item));
+        QAction* item = menu->addAction(toQString(row.itemCaption));
+        item->setObjectName(toQString(row.item));
         item->setCheckable(row.checkable);
         item->setShortcuts({});
         items.push_back(item);
@@ -58,7 +54,7 @@ void Form::failNoControl(std::string_view name) const {
 }
 
 QAction* Form::menuItem(std::string_view name) const {
-    for (QAction* a : findChildren<QAction*>(qs(name)))
+    for (QAction* a : findChildren<QAction*>(toQString(name)))
         if (!a->menu())
             return a;
     return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "container.h"
+#include "text.h"
 
 #include <QMainWindow>
 
@@ -60,7 +61,7 @@ public:
     // tools). Screens keep the handles their layout gave them. A name that is not there stops
     // the program, in every build.
     template <class T> T& control(std::string_view name) const {
-        T* found = findChild<T*>(QString::fromUtf8(name.data(), qsizetype(name.size())));
+        T* found = findChild<T*>(toQString(name));
         if (!found)
             failNoControl(name);
         return *found;

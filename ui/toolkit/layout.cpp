@@ -6,10 +6,6 @@
 
 namespace plektaro::ui {
 
-QString toQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 namespace {
 
 void applyLabel(Label& label, const ControlRow& row) {

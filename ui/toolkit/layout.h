@@ -108,6 +108,4 @@ private:
 // and returns them in that order.
 Controls buildLayout(Form& form, std::span<const ControlRow> rows);
 
-QString toQString(std::string_view text);
-
 } // namespace plektaro::ui

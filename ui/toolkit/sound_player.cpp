@@ -1,11 +1,11 @@
 #include "sound_player.h"
 
+#include "ui/toolkit/diagnostics.h"
 #include "ui/toolkit/regular_file.h"
 
 #include <QDir>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <span>
 
@@ -70,10 +70,10 @@ void WavFilePlayer::play() {
 }
 
 void WavFilePlayer::warn(const QString& reason) const {
-    // Straight to standard error, in one write: the program keeps no log of its own.
-    const QByteArray line =
-        QStringLiteral("plektaro: cannot play sound \"%1\": %2\n").arg(path_, reason).toLocal8Bit();
-    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+    // To standard error: the program keeps no log of its own.
+    qCWarning(soundLog, "%s",
+              qUtf8Printable(
+                  QStringLiteral("plektaro: cannot play sound \"%1\": %2").arg(path_, reason)));
 }
 
 std::unique_ptr<SoundPlayer> makeWavFilePlayer(const QString& fileName) {

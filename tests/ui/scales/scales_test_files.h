@@ -2,13 +2,15 @@
 
 // Picture files for the scale viewer's tests, written into the test's own folder.
 
+#include "core/formats/little_endian.h"
+#include "tests/support/byte_view.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QString>
-#include <QtEndian>
 
 namespace plektaro::ui::testfiles {
 
@@ -48,7 +50,7 @@ inline void writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 inline void putInt32(QByteArray& bytes, int at, qint32 value) {
-    qToLittleEndian(value, bytes.data() + at);
+    storeU32(test::bytesOf(bytes), std::size_t(at), std::uint32_t(value));
 }
 
 } // namespace plektaro::ui::testfiles

@@ -1,5 +1,7 @@
-#include "core/bmp_header.h"
+#include "core/formats/bmp_header.h"
+#include "core/formats/little_endian.h"
 #include "scales_test_files.h"
+#include "tests/support/byte_view.h"
 #include "ui/scales/picture_loader.h"
 
 #include <QDir>
@@ -48,8 +50,8 @@ TEST(PictureLoader, ATopDownFileIsShownTheRightWayUp) {
 TEST(PictureLoader, AFileThatPassesTheHeaderCheckButDoesNotDecodeIsRefused) {
     QByteArray bytes = encoded(quartered({4, 2}, Qt::red));
     bytes.append(QByteArray(12, '\0')); // room for the larger header below
-    qToLittleEndian<quint32>(52, bytes.data() + 14);
-    qToLittleEndian<quint32>(54 + 12, bytes.data() + 10);
+    storeU32(test::bytesOf(bytes), 14, 52);
+    storeU32(test::bytesOf(bytes), 10, 54 + 12);
     const PictureLoad load = decodePicture(bytes);
     if (load.ok())
         GTEST_SKIP() << "this Qt decodes 52-byte headers";
@@ -89,8 +91,8 @@ TEST(PictureLoader, NoSingleByteChangeInTheHeadersGetsPastTheChecksUnnoticed) {
                 EXPECT_FALSE(load.reason.isEmpty());
                 continue;
             }
-            const qint32 height = qFromLittleEndian<qint32>(bytes.constData() + HeightAt);
-            EXPECT_EQ(load.picture.width(), qFromLittleEndian<qint32>(bytes.constData() + WidthAt));
+            const qint32 height = readI32(test::bytesOf(bytes), HeightAt);
+            EXPECT_EQ(load.picture.width(), readI32(test::bytesOf(bytes), WidthAt));
             EXPECT_EQ(load.picture.height(), height < 0 ? -height : height);
             EXPECT_LE(load.picture.width(), MaxBmpSide);
             EXPECT_LE(load.picture.height(), MaxBmpSide);

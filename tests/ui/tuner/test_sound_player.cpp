@@ -1,5 +1,7 @@
 // The sound player with files it must refuse, and with the files it turns into clips.
-#include "core/wav_header.h"
+#include "core/formats/little_endian.h"
+#include "core/formats/wav_header.h"
+#include "tests/support/byte_view.h"
 #include "tests/support/stderr_capture.h"
 #include "tone_file.h"
 #include "ui/toolkit/sound_player.h"
@@ -80,9 +82,8 @@ struct InWorkingDir : ::testing::Test {
     QString pathOf(const QString& name) const { return dir.filePath(name); }
 };
 
-QByteArray patched(QByteArray bytes, int at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = char(value >> (8 * i));
+QByteArray patched(QByteArray bytes, std::size_t at, std::uint32_t value) {
+    storeU32(test::bytesOf(bytes), at, value);
     return bytes;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/formats/little_endian.h"
+
 #include <QFile>
 #include <QString>
 
@@ -7,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace plektaro::test {
 
@@ -27,49 +30,52 @@ inline QByteArray toneBytes(const Tone& tone) {
     const auto frames = std::uint32_t(tone.seconds * tone.rate);
     const int blockAlign = tone.channels * tone.bits / 8;
     const std::uint32_t dataBytes = frames * std::uint32_t(blockAlign);
-    QByteArray bytes;
-    const auto put = [&bytes](std::uint32_t v, int size) {
-        for (int i = 0; i < size; ++i)
-            bytes.append(char(v >> (8 * i)));
-    };
-    const QByteArray info =
-        tone.infoChunkFirst ? QByteArray("LIST\x0a\0\0\0INFOabcdef", 18) : QByteArray();
-    const std::uint32_t code = tone.floating ? 3 : 1;
-    const std::uint32_t fmtBytes = tone.extensible ? 40 : 16;
-    bytes.append("RIFF");
-    put(std::uint32_t(20 + fmtBytes + info.size()) + dataBytes, 4);
-    bytes.append("WAVE");
-    bytes.append(info);
-    bytes.append("fmt ");
-    put(fmtBytes, 4);
-    put(tone.extensible ? 0xFFFE : code, 2);
-    put(std::uint32_t(tone.channels), 2);
-    put(std::uint32_t(tone.rate), 4);
-    put(std::uint32_t(tone.rate * blockAlign), 4);
-    put(std::uint32_t(blockAlign), 2);
-    put(std::uint32_t(tone.bits), 2);
-    if (tone.extensible) {
-        put(22, 2);                         // extension size
-        put(std::uint32_t(tone.bits), 2);   // valid bits
-        put(tone.channels == 2 ? 3 : 4, 4); // speaker positions
-        put(code, 2);                       // the subformat GUID: its code, then the fixed tail
-        bytes.append(QByteArray::fromHex("000000001000800000aa00389b71"));
+    std::vector<std::uint8_t> info;
+    if (tone.infoChunkFirst) {
+        appendTag(info, "LIST");
+        appendU32(info, 10);
+        appendTag(info, "INFOabcdef");
     }
-    bytes.append("data");
-    put(dataBytes, 4);
+    const std::uint16_t code = tone.floating ? 3 : 1;
+    const std::uint32_t fmtBytes = tone.extensible ? 40 : 16;
+    std::vector<std::uint8_t> bytes;
+    appendTag(bytes, "RIFF");
+    appendU32(bytes, std::uint32_t(20 + fmtBytes + info.size()) + dataBytes);
+    appendTag(bytes, "WAVE");
+    bytes.insert(bytes.end(), info.begin(), info.end());
+    appendTag(bytes, "fmt ");
+    appendU32(bytes, fmtBytes);
+    appendU16(bytes, tone.extensible ? 0xFFFE : code);
+    appendU16(bytes, std::uint16_t(tone.channels));
+    appendU32(bytes, std::uint32_t(tone.rate));
+    appendU32(bytes, std::uint32_t(tone.rate * blockAlign));
+    appendU16(bytes, std::uint16_t(blockAlign));
+    appendU16(bytes, std::uint16_t(tone.bits));
+    if (tone.extensible) {
+        appendU16(bytes, 22);                         // extension size
+        appendU16(bytes, std::uint16_t(tone.bits));   // valid bits
+        appendU32(bytes, tone.channels == 2 ? 3 : 4); // speaker positions
+        appendU16(bytes, code); // the subformat GUID: its code, then the fixed tail
+        for (std::uint8_t byte :
+             {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71})
+            bytes.push_back(byte);
+    }
+    appendTag(bytes, "data");
+    appendU32(bytes, dataBytes);
     for (std::uint32_t i = 0; i < frames; ++i) {
         const double value = tone.level * std::sin(2 * std::numbers::pi * tone.hz * i / tone.rate);
         for (int c = 0; c < tone.channels; ++c) {
             if (tone.floating)
-                put(std::bit_cast<std::uint32_t>(float(value)), 4);
+                appendU32(bytes, std::bit_cast<std::uint32_t>(float(value)));
             else if (tone.bits == 8)
-                put(std::uint32_t(std::lround(128 + value * 127)), 1);
+                appendLittleEndian(bytes, std::uint32_t(std::lround(128 + value * 127)), 1);
             else
-                put(std::uint32_t(std::lround(value * ((1 << (tone.bits - 2)) * 2.0 - 1))),
+                appendLittleEndian(
+                    bytes, std::uint32_t(std::lround(value * ((1 << (tone.bits - 2)) * 2.0 - 1))),
                     tone.bits / 8);
         }
     }
-    return bytes;
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
 inline bool writeFile(const QString& path, const QByteArray& bytes) {

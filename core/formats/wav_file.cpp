@@ -1,11 +1,12 @@
-#include "tools/content/wav_file.h"
+#include "core/formats/wav_file.h"
+
+#include "core/formats/little_endian.h"
 
 #include <fstream>
 #include <limits>
 #include <stdexcept>
-#include <string_view>
 
-namespace plektaro::content {
+namespace plektaro {
 namespace {
 
 constexpr std::uint16_t PcmFormat = 1;
@@ -13,26 +14,6 @@ constexpr std::uint16_t MonoChannels = 1;
 constexpr std::uint16_t BitsPerSample = 16;
 constexpr std::uint32_t FormatChunkSize = 16;
 constexpr std::uint16_t BytesPerFrame = MonoChannels * BitsPerSample / 8;
-
-class LittleEndianWriter {
-public:
-    explicit LittleEndianWriter(std::vector<std::uint8_t>& bytes)
-        : bytes_(bytes) {}
-    void tag(std::string_view fourLetters) {
-        bytes_.insert(bytes_.end(), fourLetters.begin(), fourLetters.end());
-    }
-    void u16(std::uint16_t v) {
-        bytes_.push_back(static_cast<std::uint8_t>(v & 0xFF));
-        bytes_.push_back(static_cast<std::uint8_t>(v >> 8));
-    }
-    void u32(std::uint32_t v) {
-        u16(static_cast<std::uint16_t>(v & 0xFFFF));
-        u16(static_cast<std::uint16_t>(v >> 16));
-    }
-
-private:
-    std::vector<std::uint8_t>& bytes_;
-};
 
 } // namespace
 
@@ -47,22 +28,21 @@ std::vector<std::uint8_t> wavFileBytes(std::span<const std::int16_t> samples, in
 
     std::vector<std::uint8_t> bytes;
     bytes.reserve(WavHeaderSize + dataSize);
-    LittleEndianWriter out(bytes);
-    out.tag("RIFF");
-    out.u32(static_cast<std::uint32_t>(headerAfterRiffSize) + dataSize);
-    out.tag("WAVE");
-    out.tag("fmt ");
-    out.u32(FormatChunkSize);
-    out.u16(PcmFormat);
-    out.u16(MonoChannels);
-    out.u32(rate);
-    out.u32(rate * BytesPerFrame); // bytes per second
-    out.u16(BytesPerFrame);        // block align
-    out.u16(BitsPerSample);
-    out.tag("data");
-    out.u32(dataSize);
+    appendTag(bytes, "RIFF");
+    appendU32(bytes, static_cast<std::uint32_t>(headerAfterRiffSize) + dataSize);
+    appendTag(bytes, "WAVE");
+    appendTag(bytes, "fmt ");
+    appendU32(bytes, FormatChunkSize);
+    appendU16(bytes, PcmFormat);
+    appendU16(bytes, MonoChannels);
+    appendU32(bytes, rate);
+    appendU32(bytes, rate * BytesPerFrame); // bytes per second
+    appendU16(bytes, BytesPerFrame);        // block align
+    appendU16(bytes, BitsPerSample);
+    appendTag(bytes, "data");
+    appendU32(bytes, dataSize);
     for (std::int16_t s : samples)
-        out.u16(static_cast<std::uint16_t>(s));
+        appendU16(bytes, static_cast<std::uint16_t>(s));
     return bytes;
 }
 
@@ -77,4 +57,4 @@ void writeWavFile(const std::filesystem::path& path, std::span<const std::int16_
         throw std::runtime_error("cannot write " + path.string());
 }
 
-} // namespace plektaro::content
+} // namespace plektaro

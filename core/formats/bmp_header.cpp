@@ -1,8 +1,11 @@
-#include "bmp_header.h"
+#include "core/formats/bmp_header.h"
+
+#include "core/formats/little_endian.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace plektaro {
 
@@ -19,27 +22,6 @@ constexpr std::array<std::uint16_t, 4> CoreDepths{1, 4, 8, 24}; // with a 12-byt
 constexpr std::uint64_t BitFieldMasksBytes = 12; // after a 40-byte header: red, green, blue
 constexpr std::uint32_t MaxColourTable = 256;
 constexpr std::uint32_t MaxPaletteDepth = 8; // deeper pictures need no colour table
-
-// Little-endian fields at a byte offset; the caller has made sure they lie inside the span.
-class Fields {
-public:
-    explicit Fields(std::span<const std::uint8_t> bytes)
-        : bytes_(bytes) {}
-
-    std::uint16_t u16(std::uint64_t at) const {
-        return static_cast<std::uint16_t>(bytes_[at] | bytes_[at + 1] << 8);
-    }
-    std::uint32_t u32(std::uint64_t at) const {
-        return static_cast<std::uint32_t>(bytes_[at]) |
-               static_cast<std::uint32_t>(bytes_[at + 1]) << 8 |
-               static_cast<std::uint32_t>(bytes_[at + 2]) << 16 |
-               static_cast<std::uint32_t>(bytes_[at + 3]) << 24;
-    }
-    std::int32_t i32(std::uint64_t at) const { return static_cast<std::int32_t>(u32(at)); }
-
-private:
-    std::span<const std::uint8_t> bytes_;
-};
 
 template <typename T, std::size_t N> bool contains(const std::array<T, N>& set, T value) {
     return std::find(set.begin(), set.end(), value) != set.end();
@@ -108,7 +90,6 @@ BmpCheck checkBmpHeader(std::span<const std::uint8_t> file) {
         return check;
     };
     const std::uint64_t size = file.size();
-    const Fields f(file);
 
     if (size == 0)
         return fail(BmpProblem::Empty);
@@ -118,8 +99,8 @@ BmpCheck checkBmpHeader(std::span<const std::uint8_t> file) {
         return fail(BmpProblem::NotBmp);
     if (size < BmpFileHeaderBytes + 4)
         return fail(BmpProblem::Truncated);
-    h.pixelOffset = f.u32(PixelOffsetAt);
-    h.infoHeaderBytes = f.u32(BmpFileHeaderBytes);
+    h.pixelOffset = readU32(file, PixelOffsetAt);
+    h.infoHeaderBytes = readU32(file, BmpFileHeaderBytes);
     if (!contains(KnownInfoHeaderBytes, h.infoHeaderBytes))
         return fail(BmpProblem::HeaderVersion);
     const std::uint64_t info = BmpFileHeaderBytes;
@@ -131,20 +112,20 @@ BmpCheck checkBmpHeader(std::span<const std::uint8_t> file) {
     std::uint32_t coloursUsed = 0;
     std::uint32_t entryBytes = 4;               // blue, green, red, unused
     if (h.infoHeaderBytes == CoreHeaderBytes) { // no compression, no colour count
-        h.width = f.u16(info + 4);
-        h.height = f.u16(info + 6);
-        planes = f.u16(info + 8);
-        h.bitsPerPixel = f.u16(info + 10);
+        h.width = readU16(file, info + 4);
+        h.height = readU16(file, info + 6);
+        planes = readU16(file, info + 8);
+        h.bitsPerPixel = readU16(file, info + 10);
         entryBytes = 3; // blue, green, red
     } else {
-        h.width = f.i32(info + 4);
-        const std::int64_t storedHeight = f.i32(info + 8);
+        h.width = readI32(file, info + 4);
+        const std::int64_t storedHeight = readI32(file, info + 8);
         h.topDown = storedHeight < 0;
         h.height = h.topDown ? -storedHeight : storedHeight;
-        planes = f.u16(info + 12);
-        h.bitsPerPixel = f.u16(info + 14);
-        h.compression = static_cast<BmpCompression>(f.u32(info + 16));
-        coloursUsed = f.u32(info + 32);
+        planes = readU16(file, info + 12);
+        h.bitsPerPixel = readU16(file, info + 14);
+        h.compression = static_cast<BmpCompression>(readU32(file, info + 16));
+        coloursUsed = readU32(file, info + 32);
     }
 
     if (h.width <= 0 || h.height <= 0)
@@ -176,8 +157,8 @@ BmpCheck checkBmpHeader(std::span<const std::uint8_t> file) {
         const std::uint64_t masksAt = info + InfoHeaderBytes;
         if (masksAt + BitFieldMasksBytes > size)
             return fail(BmpProblem::Truncated);
-        const std::uint32_t red = f.u32(masksAt), green = f.u32(masksAt + 4),
-                            blue = f.u32(masksAt + 8);
+        const std::uint32_t red = readU32(file, masksAt), green = readU32(file, masksAt + 4),
+                            blue = readU32(file, masksAt + 8);
         if (red == 0 || green == 0 || blue == 0 || (red & green) || (red & blue) || (green & blue))
             return fail(BmpProblem::ColourMasks);
         if (h.infoHeaderBytes == InfoHeaderBytes)
@@ -207,41 +188,32 @@ BmpCheck checkBmpHeader(std::span<const std::uint8_t> file) {
 
 std::string describe(const BmpCheck& check) {
     const BmpHeader& h = check.header;
-    switch (check.problem) {
-    case BmpProblem::None:
-        return {};
-    case BmpProblem::Empty:
-        return "the file is empty";
-    case BmpProblem::FileTooLarge:
-        return "the file is larger than " + std::to_string(MaxBmpFileBytes / (1024 * 1024)) +
-               " MiB";
-    case BmpProblem::NotBmp:
-        return "it is not a BMP picture";
-    case BmpProblem::Truncated:
-        return "the file is cut short";
-    case BmpProblem::HeaderVersion:
-        return "unknown BMP header (" + std::to_string(h.infoHeaderBytes) + " bytes)";
-    case BmpProblem::NoPixels:
-        return "the picture has no pixels (" + std::to_string(h.width) + " × " +
-               std::to_string(h.height) + ")";
-    case BmpProblem::TooLarge:
-        return "the picture is " + std::to_string(h.width) + " × " + std::to_string(h.height) +
-               " pixels, more than " + std::to_string(MaxBmpSide) + " × " +
-               std::to_string(MaxBmpSide);
-    case BmpProblem::Planes:
-        return "damaged BMP header (plane count)";
-    case BmpProblem::BitDepth:
-        return "unsupported colour depth (" + std::to_string(h.bitsPerPixel) + " bits)";
-    case BmpProblem::Compression:
-        return "unsupported BMP compression";
-    case BmpProblem::ColourCount:
-        return "damaged colour table";
-    case BmpProblem::PixelOffset:
-        return "damaged BMP header (pixel data offset)";
-    case BmpProblem::ColourMasks:
-        return "damaged BMP header (colour masks)";
+    // clang-format off
+    const std::array<std::pair<std::string_view, std::int64_t>, 6> numbers{{
+        {"width",        h.width},
+        {"height",       h.height},
+        {"bits",         h.bitsPerPixel},
+        {"header bytes", h.infoHeaderBytes},
+        {"max side",     MaxBmpSide},
+        {"max MiB",      std::int64_t(MaxBmpFileBytes / (1024 * 1024))},
+    }};
+    // clang-format on
+    const std::string_view reason = BmpProblems[static_cast<std::size_t>(check.problem)].reason;
+    std::string text;
+    std::size_t from = 0;
+    for (std::size_t open; (open = reason.find('{', from)) != std::string_view::npos;) {
+        const std::size_t close = reason.find('}', open);
+        const std::string_view name = reason.substr(open + 1, close - open - 1);
+        const auto number = std::find_if(numbers.begin(), numbers.end(),
+                                         [name](const auto& n) { return n.first == name; });
+        text += reason.substr(from, open - from);
+        // A name no number goes by stays as it is, for a test to see.
+        text += number != numbers.end() ? std::to_string(number->second)
+                                        : std::string(reason.substr(open, close + 1 - open));
+        from = close + 1;
     }
-    return "unknown problem";
+    text += reason.substr(from);
+    return text;
 }
 
 } // namespace plektaro

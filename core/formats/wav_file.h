@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-namespace plektaro::content {
+namespace plektaro {
 
 inline constexpr std::size_t WavHeaderSize = 44;
 
@@ -17,4 +17,4 @@ std::vector<std::uint8_t> wavFileBytes(std::span<const std::int16_t> samples, in
 void writeWavFile(const std::filesystem::path& path, std::span<const std::int16_t> samples,
                   int sampleRate);
 
-} // namespace plektaro::content
+} // namespace plektaro

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "core/formats/reason_table.h"
+
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace plektaro {
 
@@ -42,6 +47,35 @@ enum class BmpProblem {
     ColourMasks,   // channel masks that are empty or share bits
 };
 
+struct BmpProblemRow {
+    BmpProblem problem;
+    // In words for the user; a name in braces stands for a number: {width}, {height} and {bits}
+    // from the header, {header bytes} (its info header's size), {max side} (MaxBmpSide) and
+    // {max MiB} (MaxBmpFileBytes in MiB).
+    std::string_view reason;
+};
+
+// clang-format off
+inline constexpr std::array<BmpProblemRow, 14> BmpProblems{{
+    {BmpProblem::None,          ""},
+    {BmpProblem::Empty,         "the file is empty"},
+    {BmpProblem::FileTooLarge,  "the file is larger than {max MiB} MiB"},
+    {BmpProblem::NotBmp,        "it is not a BMP picture"},
+    {BmpProblem::Truncated,     "the file is cut short"},
+    {BmpProblem::HeaderVersion, "unknown BMP header ({header bytes} bytes)"},
+    {BmpProblem::NoPixels,      "the picture has no pixels ({width} × {height})"},
+    {BmpProblem::TooLarge,      "the picture is {width} × {height} pixels, more than {max side} × {max side}"},
+    {BmpProblem::Planes,        "damaged BMP header (plane count)"},
+    {BmpProblem::BitDepth,      "unsupported colour depth ({bits} bits)"},
+    {BmpProblem::Compression,   "unsupported BMP compression"},
+    {BmpProblem::ColourCount,   "damaged colour table"},
+    {BmpProblem::PixelOffset,   "damaged BMP header (pixel data offset)"},
+    {BmpProblem::ColourMasks,   "damaged BMP header (colour masks)"},
+}};
+// clang-format on
+
+static_assert(oneRowPerProblem(BmpProblems, BmpProblem::ColourMasks));
+
 // What the headers say, as far as they were read.
 struct BmpHeader {
     std::uint32_t infoHeaderBytes = 0; // 12 (the oldest version), 40, 52, 56, 108 or 124
@@ -68,8 +102,8 @@ struct BmpCheck {
 // file size field is not trusted either way: it is often left as zero.
 BmpCheck checkBmpHeader(std::span<const std::uint8_t> file);
 
-// The reason for a problem in words for the user, such as "the file is cut short". Empty for
-// None.
+// The reason for a problem in words for the user, such as "the file is cut short": its row of
+// BmpProblems with the numbers filled in. Empty for None.
 std::string describe(const BmpCheck& check);
 
 } // namespace plektaro

@@ -1,4 +1,6 @@
-#include "core/wav_header.h"
+#include "core/formats/wav_header.h"
+
+#include "core/formats/little_endian.h"
 
 #include <array>
 
@@ -18,15 +20,6 @@ constexpr std::uint16_t ExtensionBytes = 22;
 // code; the other fourteen are the same for PCM and floating point.
 constexpr std::array<std::uint8_t, 14> SubformatGuidTail{0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                                          0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-
-std::uint32_t le32(std::span<const std::uint8_t> bytes, std::uint64_t at) {
-    return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 |
-           std::uint32_t(bytes[at + 2]) << 16 | std::uint32_t(bytes[at + 3]) << 24;
-}
-
-std::uint16_t le16(std::span<const std::uint8_t> bytes, std::uint64_t at) {
-    return std::uint16_t(bytes[at] | bytes[at + 1] << 8);
-}
 
 bool idIs(std::span<const std::uint8_t> bytes, std::uint64_t at, std::string_view id) {
     for (std::size_t i = 0; i < id.size(); ++i)
@@ -62,9 +55,9 @@ bool sampleTypeOf(std::uint16_t code, std::uint16_t bits, WavSampleType& type) {
 // The plain format code of an extensible chunk's subformat, or 0 when it is none we know. The
 // caller has checked that all ExtensibleFormatBytes of the chunk lie within `head`.
 std::uint16_t subformatOf(std::span<const std::uint8_t> head, std::uint64_t at) {
-    const std::uint16_t validBits = le16(head, at + 18);
-    const std::uint16_t code = le16(head, at + 24);
-    if (validBits == 0 || validBits > le16(head, at + 14))
+    const std::uint16_t validBits = readU16(head, at + 18);
+    const std::uint16_t code = readU16(head, at + 24);
+    if (validBits == 0 || validBits > readU16(head, at + 14))
         return 0;
     for (std::size_t i = 0; i < SubformatGuidTail.size(); ++i)
         if (head[at + 26 + i] != SubformatGuidTail[i])
@@ -76,18 +69,18 @@ std::uint16_t subformatOf(std::span<const std::uint8_t> head, std::uint64_t at) 
 // that its first PcmFormatBytes lie within `head`.
 WavProblem readFormat(std::span<const std::uint8_t> head, std::uint64_t at, std::uint64_t size,
                       WavFormat& format) {
-    std::uint16_t code = le16(head, at);
-    const std::uint16_t channels = le16(head, at + 2);
-    const std::uint32_t sampleRate = le32(head, at + 4);
-    const std::uint32_t byteRate = le32(head, at + 8);
-    const std::uint16_t blockAlign = le16(head, at + 12);
-    const std::uint16_t bits = le16(head, at + 14);
+    std::uint16_t code = readU16(head, at);
+    const std::uint16_t channels = readU16(head, at + 2);
+    const std::uint32_t sampleRate = readU32(head, at + 4);
+    const std::uint32_t byteRate = readU32(head, at + 8);
+    const std::uint16_t blockAlign = readU16(head, at + 12);
+    const std::uint16_t bits = readU16(head, at + 14);
     if (code == ExtensibleFormatCode) {
         if (size < ExtensibleFormatBytes)
             return WavProblem::ExtensionTooShort;
         if (at + ExtensibleFormatBytes > head.size())
             return WavProblem::HeaderTooLong;
-        if (le16(head, at + 16) < ExtensionBytes)
+        if (readU16(head, at + 16) < ExtensionBytes)
             return WavProblem::ExtensionTooShort;
         code = subformatOf(head, at);
     }
@@ -125,7 +118,7 @@ WavCheck checkWavHeader(std::span<const std::uint8_t> head, std::uint64_t fileSi
         return failed(WavProblem::NotRiff);
     if (!idIs(head, 8, "WAVE"))
         return failed(WavProblem::NotWave);
-    const std::uint64_t riffEnd = ChunkHeaderBytes + le32(head, 4);
+    const std::uint64_t riffEnd = ChunkHeaderBytes + readU32(head, 4);
     if (riffEnd > fileSize)
         return failed(WavProblem::RiffSizeBeyondFile);
 
@@ -136,7 +129,7 @@ WavCheck checkWavHeader(std::span<const std::uint8_t> head, std::uint64_t fileSi
         if (at + ChunkHeaderBytes > head.size())
             return failed(WavProblem::HeaderTooLong);
         const std::uint64_t body = at + ChunkHeaderBytes;
-        const std::uint64_t size = le32(head, at + 4);
+        const std::uint64_t size = readU32(head, at + 4);
         const bool isData = idIs(head, at, "data");
         if (body + size > riffEnd)
             return failed(isData ? WavProblem::DataBeyondFile : WavProblem::ChunkBeyondRiff);

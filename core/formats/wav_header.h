@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/formats/reason_table.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -68,12 +70,7 @@ inline constexpr std::array<WavProblemRow, 21> WavProblems{{
 }};
 // clang-format on
 
-static_assert([] {
-    for (std::size_t i = 0; i < WavProblems.size(); ++i)
-        if (static_cast<std::size_t>(WavProblems[i].problem) != i || WavProblems[i].reason.empty())
-            return false;
-    return true;
-}());
+static_assert(oneRowPerProblem(WavProblems, WavProblem::DataBeyondFile));
 
 constexpr std::string_view reasonOf(WavProblem problem) {
     return WavProblems[static_cast<std::size_t>(problem)].reason;

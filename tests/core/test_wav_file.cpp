@@ -1,4 +1,4 @@
-#include "tools/content/wav_file.h"
+#include "core/formats/wav_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace plektaro::content {
+namespace plektaro {
 namespace {
 
 TEST(WavFile, WritesTheCanonicalHeaderAndSamplesLittleEndian) {
@@ -42,4 +42,4 @@ TEST(WavFile, ReportsAFileItCannotWrite) {
 }
 
 } // namespace
-} // namespace plektaro::content
+} // namespace plektaro
