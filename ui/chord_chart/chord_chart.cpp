@@ -202,7 +202,7 @@ ChordChart::ChordChart(const PhrasePlayerFactory& makePlayer)
 ChordChart::~ChordChart() = default;
 
 void ChordChart::loadHandling() {
-    SizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
+    sizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
 
     for (const OpenStringBox& b : OpenStringBoxes) {
         CheckBox& box = control<CheckBox>(b.name);

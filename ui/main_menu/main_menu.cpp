@@ -79,7 +79,7 @@ MainMenu::MainMenu()
 }
 
 void MainMenu::loadHandling() {
-    SizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
+    sizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
     control<Timer>("Timer1").setInterval(AnimationInterval);
 }
 

@@ -78,12 +78,12 @@ ScaleViewer::ScaleViewer(const PhrasePlayerFactory& makePlayer)
 ScaleViewer::~ScaleViewer() = default;
 
 void ScaleViewer::loadHandling() {
-    SizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
+    sizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
 }
 
 // The shell then shows the main screen.
 void ScaleViewer::unloadHandling() {
-    SizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
+    sizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
 }
 
 void ScaleViewer::viewStep() {

@@ -21,13 +21,13 @@ QString& siteAddress() {
 // The right panel turns visible and goes to the sponsor's website.
 void showSponsorSite(Form&, WebPanel& panel) {
     panel.setVisible(true);
-    panel.setMember1(sponsorSiteAddress());
+    panel.setAddress(sponsorSiteAddress());
 }
 
 void showSponsorSiteKeepingItsAddress(Form&, WebPanel& panel) {
     panel.setVisible(true);
-    panel.setMember0(sponsorSiteAddress());
-    panel.setMember1(sponsorSiteAddress());
+    panel.setKeptAddress(sponsorSiteAddress());
+    panel.setAddress(sponsorSiteAddress());
 }
 
 void reportNoSponsor(Form& form, WebPanel&) {
@@ -87,7 +87,7 @@ void createSponsorPanels(Form& form, ScreenId screen) {
         auto* panel = new WebPanel(&form.client());
         panel->setObjectName(toQString(row.name));
         panel->setPlace({row.left, row.top, row.width, row.height});
-        panel->setMember1(toQString(row.page));
+        panel->setAddress(toQString(row.page));
         for (const HandlerRow& handler : Handlers)
             if (handler.screen == screen && handler.side == row.side)
                 connectHandler(form, *panel, handler);
@@ -96,7 +96,7 @@ void createSponsorPanels(Form& form, ScreenId screen) {
     form.client().stackChildWindows(storedOrder);
 }
 
-void SizeSponsorPanels(WebPanel& left, WebPanel& right) {
+void sizeSponsorPanels(WebPanel& left, WebPanel& right) {
     left.setWidth(LeftPanelWidth);
     left.setHeight(LeftPanelHeight);
     right.setWidth(RightPanelWidth);

@@ -70,7 +70,7 @@ void createSponsorPanels(Form& form, ScreenId screen);
 // The first step of every screen's load handling (and of the scale viewer's unload handling):
 // sets, in this order, the left panel's width and height, then the right panel's. Each panel
 // keeps its left and top.
-void SizeSponsorPanels(WebPanel& left, WebPanel& right);
+void sizeSponsorPanels(WebPanel& left, WebPanel& right);
 
 // The sponsor's home page (scheme, host and root path), as configured at build time.
 QString sponsorSiteAddress();

@@ -69,8 +69,8 @@ WebPanel::~WebPanel() {
     delete view_;
 }
 
-void WebPanel::setMember1(const QString& address) {
-    member1_ = address;
+void WebPanel::setAddress(const QString& address) {
+    address_ = address;
     if (view_)
         view_->showPage(address);
 }
@@ -98,8 +98,8 @@ void WebPanel::attach(PanelEngine& engine) {
 }
 
 void WebPanel::showAddress() {
-    if (!member1_.isEmpty())
-        view_->showPage(member1_);
+    if (!address_.isEmpty())
+        view_->showPage(address_);
     emit viewReady();
 }
 

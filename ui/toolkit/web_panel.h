@@ -34,7 +34,7 @@ class PanelView {
 public:
     virtual ~PanelView() = default;
     virtual QWidget& widget() = 0;
-    // Shows the page at `address`, written as the program names it (see WebPanel::setMember1).
+    // Shows the page at `address`, written as the program names it (see WebPanel::setAddress).
     virtual void showPage(const QString& address) = 0;
     virtual void reload() = 0;
     // The page on view; empty before the first one.
@@ -55,8 +55,8 @@ public:
 };
 
 // A web panel: a child window that shows a page. It keeps its place and size in twips, whether
-// it is visible and its two address members itself, so it works the same before its page view
-// exists: the engine arrives after the screens are up, and each panel then gets its view.
+// it is visible and its two addresses itself, so it works the same before its page view exists:
+// the engine arrives after the screens are up, and each panel then gets its view.
 //
 // Notifications are emitted from the event loop, never from inside the engine's call, so a
 // handler may open a modal dialog.
@@ -66,12 +66,12 @@ public:
     explicit WebPanel(QWidget* parent);
     ~WebPanel() override;
 
-    // Member 0 only holds its text.
-    QString member0() const { return member0_; }
-    void setMember0(const QString& text) { member0_ = text; }
-    // Setting member 1 shows the page at that address.
-    QString member1() const { return member1_; }
-    void setMember1(const QString& address);
+    // The address on view (the panel's Member1): setting it shows the page at that address.
+    QString address() const { return address_; }
+    void setAddress(const QString& address);
+    // An address the panel only keeps (its Member0): setting it shows nothing.
+    QString keptAddress() const { return keptAddress_; }
+    void setKeptAddress(const QString& address) { keptAddress_ = address; }
     // Shows the current page again.
     void reload();
 
@@ -83,7 +83,7 @@ signals:
     void dataNotice(const QString& name, const QVariant& value);
     void noticeOne();
     void noticeTwo();
-    // The panel got its page view and asked it for the page of member 1.
+    // The panel got its page view and asked it for the page at address().
     void viewReady();
     // A page finished loading (or failed to). The screens do not use it.
     void pageFinished(bool ok);
@@ -102,8 +102,8 @@ private:
     void pageLoaded(bool ok) override;
     void pageOpensOutside(const QUrl& url) override;
 
-    QString member0_;
-    QString member1_;
+    QString address_;
+    QString keptAddress_;
     PanelView* view_ = nullptr;
 };
 

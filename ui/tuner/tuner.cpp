@@ -205,7 +205,7 @@ Tuner::Tuner(const SoundPlayerFactory& makePlayer)
 Tuner::~Tuner() = default;
 
 void Tuner::loadHandling() {
-    SizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
+    sizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
 }
 
 void Tuner::playString(StringIndex string) {

@@ -34,7 +34,7 @@ TEST(ScreenPanels, EveryScreenIsCreatedWithItsTwoPanelsAndSizesThemWhenItLoads) 
                 continue;
             EXPECT_EQ(panel(*form, row.name).place(),
                       (TwipsRect{row.left, row.top, row.width, row.height}));
-            EXPECT_EQ(panel(*form, row.name).member1(), toQString(row.page));
+            EXPECT_EQ(panel(*form, row.name).address(), toQString(row.page));
         }
         form->loadHandling();
         EXPECT_EQ(panel(*form, "Scriptlet2").width(), 5415);
@@ -72,11 +72,11 @@ TEST(ScreenPanels, TheChordChartClosedAndOpenedAgainIsBackOnItsFirstPages) {
     shell.start();
     const NavigationRow& chords = mainScreenLabel("Label2"); // "Guitar Chords"
     shell.navigator().perform(chords);
-    panel(*shell.screen(ScreenId::Form1), "Scriptlet1").setMember1("https://example.com/");
+    panel(*shell.screen(ScreenId::Form1), "Scriptlet1").setAddress("https://example.com/");
     shell.navigator().closeRequest(ScreenId::Form1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     shell.navigator().perform(chords);
-    EXPECT_EQ(panel(*shell.screen(ScreenId::Form1), "Scriptlet1").member1(),
+    EXPECT_EQ(panel(*shell.screen(ScreenId::Form1), "Scriptlet1").address(),
               toQString(RightPanelPage));
 }
 

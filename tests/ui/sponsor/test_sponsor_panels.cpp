@@ -51,7 +51,7 @@ WebPanel& right(const Form& form) {
     return form.control<WebPanel>("Scriptlet1");
 }
 void sizePanels(Form& form) {
-    SizeSponsorPanels(left(form), right(form));
+    sizeSponsorPanels(left(form), right(form));
 }
 
 TEST(SponsorPanels, EachScreenGetsItsTwoPanelsAtTheirPlacesOnTheirFirstPages) {
@@ -60,12 +60,12 @@ TEST(SponsorPanels, EachScreenGetsItsTwoPanelsAtTheirPlacesOnTheirFirstPages) {
         auto form = formWithPanels(row.screen);
         const auto& panel = form->control<WebPanel>(row.name);
         EXPECT_EQ(panel.place(), (TwipsRect{row.left, row.top, row.width, row.height}));
-        EXPECT_EQ(panel.member1(), toQString(row.page));
+        EXPECT_EQ(panel.address(), toQString(row.page));
         EXPECT_EQ(panel.parentWidget(), &form->client());
     }
     auto startup = formWithPanels(ScreenId::Startup);
-    EXPECT_EQ(left(*startup).member1(), R"(C:\Program Files\Plektaro\index.htm)");
-    EXPECT_EQ(right(*startup).member1(), R"(C:\Program Files\Plektaro\test002.htm)");
+    EXPECT_EQ(left(*startup).address(), R"(C:\Program Files\Plektaro\index.htm)");
+    EXPECT_EQ(right(*startup).address(), R"(C:\Program Files\Plektaro\test002.htm)");
 }
 
 TEST(SponsorPanels, SizingChangesOnlyWidthAndHeightAndTheLeftPanelLiesInFrontWhereTheyMeet) {
@@ -179,12 +179,12 @@ TEST_F(HandlerFixture, EveryNotificationOnTheChordChartsRightPanelOpensTheSponso
     for (Notice notice : {Notice::Data, Notice::One, Notice::Two, Notice::One}) {
         SCOPED_TRACE(int(notice));
         panel.setVisible(false);
-        panel.setMember0("before");
+        panel.setKeptAddress("before");
         raise(panel, notice);
         EXPECT_TRUE(panel.isVisible());
-        EXPECT_EQ(panel.member1(), site);
+        EXPECT_EQ(panel.address(), site);
         EXPECT_EQ(fakeView(panel).addresses.last(), site) << "the panel goes there";
-        EXPECT_EQ(panel.member0(), notice == Notice::One ? site : QString("before"));
+        EXPECT_EQ(panel.keptAddress(), notice == Notice::One ? site : QString("before"));
     }
     EXPECT_EQ(fakeView(panel).addresses.count(site), 4) << "the same address again each time";
 }
@@ -194,10 +194,10 @@ TEST_F(HandlerFixture, DataNoticeOpensTheSiteWhateverItCarries) {
     WebPanel& panel = right(*form);
     for (const QVariant& value :
          {QVariant(), QVariant(42), QVariant("x"), QVariant(QVariantList{1, 2})}) {
-        panel.setMember1(RightPanelPage.data());
+        panel.setAddress(RightPanelPage.data());
         fakeView(panel).host().pageDataNotice(QString(), value);
         QCoreApplication::processEvents();
-        EXPECT_EQ(panel.member1(), QString::fromStdString(SiteForTests));
+        EXPECT_EQ(panel.address(), QString::fromStdString(SiteForTests));
     }
 }
 
@@ -213,7 +213,7 @@ TEST_F(HandlerFixture, NoticeOneOnTheChordChartsLeftPanelReportsThatNoSponsorIsS
         EXPECT_EQ(seen->buttons, 1);
         EXPECT_TRUE(seen->okButton);
     }
-    EXPECT_EQ(left(*form).member1(), toQString(LeftPanelPage)) << "nothing else follows";
+    EXPECT_EQ(left(*form).address(), toQString(LeftPanelPage)) << "nothing else follows";
 }
 
 TEST_F(HandlerFixture, NoticeTwoOnTheMainScreensRightPanelHidesTheToolTipAndReloads) {
@@ -225,7 +225,7 @@ TEST_F(HandlerFixture, NoticeTwoOnTheMainScreensRightPanelHidesTheToolTipAndRelo
     // The tip fades out within a fraction of a second; left alone it would stay for ten.
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
     EXPECT_EQ(fakeView(panel).reloads, 1);
-    EXPECT_EQ(panel.member1(), toQString(RightPanelPage)) << "the same page, again";
+    EXPECT_EQ(panel.address(), toQString(RightPanelPage)) << "the same page, again";
 }
 
 TEST_F(HandlerFixture, EveryOtherNotificationIsIgnored) {
@@ -261,7 +261,7 @@ TEST_F(HandlerFixture, EveryOtherNotificationIsIgnored) {
                 EXPECT_FALSE(panel.isVisibleTo(&form->client()));
                 EXPECT_EQ(fakeView(panel).addresses, before);
                 EXPECT_EQ(fakeView(panel).reloads, 0);
-                EXPECT_TRUE(panel.member0().isEmpty());
+                EXPECT_TRUE(panel.keptAddress().isEmpty());
                 panel.setVisible(true);
             }
         form.reset();
@@ -271,12 +271,12 @@ TEST_F(HandlerFixture, EveryOtherNotificationIsIgnored) {
 TEST_F(HandlerFixture, AScreenMadeAfreshHasItsPanelsBackOnTheirFirstPages) {
     open(ScreenId::Form1);
     raise(right(*form), Notice::One);
-    ASSERT_EQ(right(*form).member1(), QString::fromStdString(SiteForTests));
+    ASSERT_EQ(right(*form).address(), QString::fromStdString(SiteForTests));
     form.reset(); // the window closed
     open(ScreenId::Form1);
-    EXPECT_EQ(right(*form).member1(), toQString(RightPanelPage));
+    EXPECT_EQ(right(*form).address(), toQString(RightPanelPage));
     EXPECT_EQ(fakeView(right(*form)).addresses, QStringList{toQString(RightPanelPage)});
-    EXPECT_TRUE(right(*form).member0().isEmpty());
+    EXPECT_TRUE(right(*form).keptAddress().isEmpty());
 }
 
 } // namespace
