@@ -2,7 +2,7 @@
 
 #include "panel_page.h"
 
-#include "ui/sponsor/bridge_rules.h"
+#include "bridge_rules.h"
 
 #include <QFileInfo>
 #include <QWebEngineDownloadRequest>

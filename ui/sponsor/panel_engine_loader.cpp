@@ -1,9 +1,10 @@
 #include "panel_engine_loader.h"
 
 #include "engine_sandbox.h"
-#include "page_address.h"
+#include "panel_attacher.h"
 #include "shared_gl_context.h"
 #include "sponsor_panels.h"
+#include "ui/sponsor_contract/page_address.h"
 
 #include <QCoreApplication>
 #include <QEvent>

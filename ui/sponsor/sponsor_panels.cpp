@@ -1,5 +1,6 @@
 #include "sponsor_panels.h"
 
+#include "panel_attacher.h"
 #include "ui/toolkit/layout.h"
 #include "ui/toolkit/windows.h"
 
@@ -85,6 +86,7 @@ void createSponsorPanels(Form& form, ScreenId screen) {
         if (row.screen != screen)
             continue;
         auto* panel = new WebPanel(&form.client());
+        queueForPageView(*panel);
         panel->setObjectName(toQString(row.name));
         panel->setPlace({row.left, row.top, row.width, row.height});
         panel->setAddress(toQString(row.page));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/screens.h"
-#include "page_address.h"
+#include "ui/sponsor_contract/page_address.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/web_panel.h"
 
@@ -63,8 +63,8 @@ inline constexpr Twips RightPanelWidth = 4815;
 inline constexpr Twips RightPanelHeight = 1695;
 
 // Creates `screen`'s two panels in `form` (after its layout, so they lie in front of its other
-// controls), each on its first page, and connects the notification handlers that screen has.
-// Call it once from the screen's constructor.
+// controls), each on its first page and queued for its page view, and connects the notification
+// handlers that screen has. Call it once from the screen's constructor.
 void createSponsorPanels(Form& form, ScreenId screen);
 
 // The first step of every screen's load handling (and of the scale viewer's unload handling):

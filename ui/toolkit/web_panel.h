@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry.h"
+#include "ui/sponsor_contract/panel_engine.h"
 
 #include <QObject>
 #include <QString>
@@ -12,51 +13,10 @@
 
 namespace plektaro::ui {
 
-// What a page view reports to its panel: the three notifications its page raised, each page
-// that finished loading, and each address the user asked for that the panel does not show.
-class PanelHost {
-public:
-    virtual void pageDataNotice(const QString& name, const QVariant& value) = 0;
-    virtual void pageNoticeOne() = 0;
-    virtual void pageNoticeTwo() = 0;
-    virtual void pageLoaded(bool ok) = 0;
-    // The user clicked a link (or a button that opens a window) to `url`, a web address that
-    // the panel does not show: it goes to the user's own browser.
-    virtual void pageOpensOutside(const QUrl& url) = 0;
-
-protected:
-    ~PanelHost() = default;
-};
-
-// The page view inside one panel, made by a PanelEngine as a child widget of the panel. The
-// panel deletes it.
-class PanelView {
-public:
-    virtual ~PanelView() = default;
-    virtual QWidget& widget() = 0;
-    // Shows the page at `address`, written as the program names it (see WebPanel::setAddress).
-    virtual void showPage(const QString& address) = 0;
-    virtual void reload() = 0;
-    // The page on view; empty before the first one.
-    virtual QUrl url() const = 0;
-};
-
-// Makes page views. The program's engine is a plugin (loaded after the main screen is on view);
-// the tests have a stand-in. Only virtual calls cross this line, so a plugin needs nothing of
-// the toolkit but this header.
-class PanelEngine {
-public:
-    virtual ~PanelEngine() = default;
-    // Called once, before any view: `pageFolder` holds the shipped pages, the only pages that
-    // may raise notifications, and the fixed page addresses are found there. A panel shows
-    // those pages and pages of `sponsorSite` (same scheme, host and port), nothing else.
-    virtual void start(const QString& pageFolder, const QUrl& sponsorSite) = 0;
-    virtual PanelView* createView(QWidget& panel, PanelHost& host) = 0;
-};
-
 // A web panel: a child window that shows a page. It keeps its place and size in twips, whether
 // it is visible and its two addresses itself, so it works the same before its page view exists:
-// the engine arrives after the screens are up, and each panel then gets its view.
+// the engine arrives after the screens are up, and each panel then gets its view from the
+// attacher (ui/sponsor/panel_attacher.h).
 //
 // Notifications are emitted from the event loop, never from inside the engine's call, so a
 // handler may open a modal dialog.
@@ -92,6 +52,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The attacher gives the panel its view, and in a later turn of the event loop asks it for
+    // the panel's page.
     friend class PanelAttacher;
     void attach(PanelEngine& engine);
     void showAddress();
@@ -107,19 +69,9 @@ private:
     PanelView* view_ = nullptr;
 };
 
-// Gives every panel, existing or made later, a page view from `engine`: one panel per turn of the
-// event loop, and its first page in the turn after, so no single turn holds the screen up for
-// long. nullptr stops giving views (panels keep the ones they have). The engine must outlive
-// every view it made.
-void setPanelEngine(PanelEngine* engine);
-PanelEngine* panelEngine();
-
 // Where the panels send the addresses they do not show: QDesktopServices::openUrl, which hands
 // them to the user's default browser. Tests put their own step here; an empty one restores it.
 using OutsideOpener = std::function<void(const QUrl& url)>;
 void setOutsideOpener(OutsideOpener opener);
 
 } // namespace plektaro::ui
-
-#define PlektaroPanelEngineIid "org.plektaro.PanelEngine/1"
-Q_DECLARE_INTERFACE(plektaro::ui::PanelEngine, PlektaroPanelEngineIid)

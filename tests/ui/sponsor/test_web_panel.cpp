@@ -23,6 +23,7 @@ struct WebPanelFixture : ::testing::Test {
 
     WebPanel& panel(const char* name, TwipsRect place, const QString& address) {
         auto* p = new WebPanel(&form.client());
+        queueForPageView(*p);
         p->setObjectName(QString::fromLatin1(name));
         p->setPlace(place);
         p->setAddress(address);
