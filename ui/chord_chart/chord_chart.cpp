@@ -1,6 +1,5 @@
 #include "chord_chart.h"
 
-#include "ui/sponsor/sponsor_panels.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/layout.h"
 #include "ui/toolkit/windows.h"
@@ -181,7 +180,6 @@ ChordChart::ChordChart(const PhrasePlayerFactory& makePlayer)
     , player_(makePlayer()) {
     addMenus(Menus);
     buildLayout(*this, Layout);
-    createSponsorPanels(*this, ScreenId::Form1);
     for (const ChordPicker& picker : ChordPickers) {
         ComboBox& combo = control<ComboBox>(picker.control);
         combo.setItems(itemsOf(picker.list));
@@ -202,8 +200,6 @@ ChordChart::ChordChart(const PhrasePlayerFactory& makePlayer)
 ChordChart::~ChordChart() = default;
 
 void ChordChart::loadHandling() {
-    sizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
-
     for (const OpenStringBox& b : OpenStringBoxes) {
         CheckBox& box = control<CheckBox>(b.name);
         box.setLeft(box.left() - LoadShift);

@@ -1,6 +1,5 @@
 #include "main_menu.h"
 
-#include "ui/sponsor/sponsor_panels.h"
 #include "ui/toolkit/layout.h"
 
 #include <array>
@@ -68,7 +67,6 @@ constexpr std::array<HighlightRow, 4> Highlights{{
 MainMenu::MainMenu()
     : Form(Window) {
     buildLayout(*this, Layout);
-    createSponsorPanels(*this, ScreenId::Startup);
     control<Image>("Image1").setPicture(QImage(QStringLiteral(":/art/title.png")));
     auto* timer = new Timer(this);
     timer->setObjectName(QStringLiteral("Timer1"));
@@ -79,7 +77,6 @@ MainMenu::MainMenu()
 }
 
 void MainMenu::loadHandling() {
-    sizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
     control<Timer>("Timer1").setInterval(AnimationInterval);
 }
 

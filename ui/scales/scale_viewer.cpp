@@ -2,7 +2,6 @@
 
 #include "core/scale_catalogue.h"
 #include "picture_loader.h"
-#include "ui/sponsor/sponsor_panels.h"
 #include "ui/toolkit/layout.h"
 #include "ui/toolkit/windows.h"
 
@@ -62,7 +61,6 @@ ScaleViewer::ScaleViewer(const PhrasePlayerFactory& makePlayer)
     , player_(makePlayer()) {
     addMenus(Menus);
     buildLayout(*this, Layout);
-    createSponsorPanels(*this, ScreenId::sclaes);
     control<ComboBox>("Combo1").setItems(scaleNames());
     control<ComboBox>("Combo2").setItems(listOf(Tonics));
     connect(&control<CommandButton>("Command1"), &QPushButton::clicked, this,
@@ -76,15 +74,6 @@ ScaleViewer::ScaleViewer(const PhrasePlayerFactory& makePlayer)
 }
 
 ScaleViewer::~ScaleViewer() = default;
-
-void ScaleViewer::loadHandling() {
-    sizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
-}
-
-// The shell then shows the main screen.
-void ScaleViewer::unloadHandling() {
-    sizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
-}
 
 void ScaleViewer::viewStep() {
     const std::string scale = control<ComboBox>("Combo1").text().toStdString();

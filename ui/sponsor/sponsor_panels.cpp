@@ -98,7 +98,9 @@ void createSponsorPanels(Form& form, ScreenId screen) {
     form.client().stackChildWindows(storedOrder);
 }
 
-void sizeSponsorPanels(WebPanel& left, WebPanel& right) {
+void sizeSponsorPanels(const Form& form) {
+    auto& left = form.control<WebPanel>(LeftPanelName);
+    auto& right = form.control<WebPanel>(RightPanelName);
     left.setWidth(LeftPanelWidth);
     left.setHeight(LeftPanelHeight);
     right.setWidth(RightPanelWidth);

@@ -1,6 +1,5 @@
 #include "tuner.h"
 
-#include "ui/sponsor/sponsor_panels.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/layout.h"
 #include "ui/toolkit/windows.h"
@@ -171,7 +170,6 @@ QImage stringStrip(StringIndex string) {
 Tuner::Tuner(const SoundPlayerFactory& makePlayer)
     : Form(Window) {
     buildLayout(*this, Layout);
-    createSponsorPanels(*this, ScreenId::Form2);
     addMenus(Menus);
     menuItem("std")->setChecked(true);
     for (const TuningChoice& choice : TuningChoices)
@@ -203,10 +201,6 @@ Tuner::Tuner(const SoundPlayerFactory& makePlayer)
 }
 
 Tuner::~Tuner() = default;
-
-void Tuner::loadHandling() {
-    sizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
-}
 
 void Tuner::playString(StringIndex string) {
     // The panel in front is the first shown one in stacking order.

@@ -296,7 +296,7 @@ struct EnginePanels : ::testing::Test {
             QObject::connect(p, &WebPanel::noticeOne, [&r] { ++r.noticeOnes; });
             QObject::connect(p, &WebPanel::noticeTwo, [&r] { ++r.noticeTwos; });
         }
-        sizeSponsorPanels(left(form), right(form));
+        sizeSponsorPanels(form);
         form.show();
         EXPECT_TRUE(waitFor(
             [&] { return reports[&left(form)].loads > 0 && reports[&right(form)].loads > 0; },

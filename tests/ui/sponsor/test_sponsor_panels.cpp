@@ -50,9 +50,6 @@ WebPanel& left(const Form& form) {
 WebPanel& right(const Form& form) {
     return form.control<WebPanel>("Scriptlet1");
 }
-void sizePanels(Form& form) {
-    sizeSponsorPanels(left(form), right(form));
-}
 
 TEST(SponsorPanels, EachScreenGetsItsTwoPanelsAtTheirPlacesOnTheirFirstPages) {
     for (const SponsorPanelRow& row : SponsorPanels) {
@@ -83,7 +80,7 @@ TEST(SponsorPanels, SizingChangesOnlyWidthAndHeightAndTheLeftPanelLiesInFrontWhe
         SCOPED_TRACE(std::string(nameOf(c.screen)));
         auto form = formWithPanels(c.screen);
         const TwipsRect leftBefore = left(*form).place(), rightBefore = right(*form).place();
-        sizePanels(*form);
+        sizeSponsorPanels(*form);
         EXPECT_EQ(left(*form).place(), (TwipsRect{leftBefore.left, leftBefore.top, 5415, 1845}));
         EXPECT_EQ(right(*form).place(), (TwipsRect{rightBefore.left, rightBefore.top, 4815, 1695}));
         EXPECT_EQ(std::max(0, leftBefore.left + 5415 - rightBefore.left), c.overlap);
@@ -101,7 +98,7 @@ TEST(SponsorPanels, ThePartsBeyondTheClientAreaAreCutOffNotMovedOrShrunk) {
     for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::sclaes}) {
         SCOPED_TRACE(std::string(nameOf(id)));
         auto form = formWithPanels(id);
-        sizePanels(*form);
+        sizeSponsorPanels(*form);
         form->show();
         const QRect client = form->client().rect();
         const WebPanel& r = right(*form);
@@ -143,7 +140,7 @@ struct HandlerFixture : ::testing::Test {
     void open(ScreenId id) {
         setSponsorSiteAddress(QString::fromStdString(SiteForTests));
         form = formWithPanels(id);
-        sizePanels(*form);
+        sizeSponsorPanels(*form);
         form->show();
         setPanelEngine(&engine);
         for (WebPanel* p : {&left(*form), &right(*form)})
