@@ -2,7 +2,7 @@
 
 #include "ui/sponsor/panel_engine_loader.h"
 #include "ui/toolkit/appearance.h"
-#include "ui/toolkit/diagnostics.h"
+#include "ui/diagnostics/diagnostics.h"
 
 #include <QApplication>
 

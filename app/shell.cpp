@@ -3,9 +3,10 @@
 #include "ui/chord_chart/chord_chart.h"
 #include "ui/main_menu/main_menu.h"
 #include "ui/scales/scale_viewer.h"
+#include "ui/sponsor/sponsor_panels.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/layout.h"
-#include "ui/toolkit/text.h"
+#include "ui/text/text.h"
 #include "ui/tuner/tuner.h"
 
 #include <QAction>
@@ -22,6 +23,8 @@ Shell::~Shell() = default;
 void Shell::create(ScreenId id) {
     auto& slot = forms_[indexOf(id)];
     slot = factory_(id);
+    // Right after the screen's constructor: the panels lie in front of its controls.
+    ui::createSponsorPanels(*slot, id);
     bindNavigation(id, *slot);
     connect(slot.get(), &ui::Form::closeRequested, this,
             [this, id] { navigator_.closeRequest(id); });
@@ -42,7 +45,7 @@ void Shell::bindNavigation(ScreenId id, ui::Form& form) {
 }
 
 void Shell::loadHandling(ScreenId id) {
-    screen(id)->loadHandling();
+    runLoadHandling(*screen(id), id);
 }
 
 void Shell::show(ScreenId id) {
@@ -57,7 +60,7 @@ void Shell::hide(ScreenId id) {
 }
 
 void Shell::unloadHandling(ScreenId id) {
-    screen(id)->unloadHandling();
+    runUnloadHandling(*screen(id), id);
 }
 
 void Shell::destroy(ScreenId id) {
@@ -79,6 +82,18 @@ void Shell::end() {
         slot.release()->deleteLater();
     }
     ending_();
+}
+
+void runLoadHandling(ui::Form& screen, ScreenId id) {
+    if (PanelSizing[indexOf(id)].onLoad)
+        ui::sizeSponsorPanels(screen);
+    screen.loadHandling();
+}
+
+void runUnloadHandling(ui::Form& screen, ScreenId id) {
+    if (PanelSizing[indexOf(id)].onUnload)
+        ui::sizeSponsorPanels(screen);
+    screen.unloadHandling();
 }
 
 std::unique_ptr<ui::Form> makeScreen(ScreenId id) {

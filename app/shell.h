@@ -11,9 +11,39 @@
 
 namespace plektaro::app {
 
-// Binds the navigation model to the four windows: creates a screen's window on its first Show,
-// wires its navigation labels and menu items and its close box, and carries out what the
-// navigator asks.
+// When the shell sizes a screen's two sponsor panels (sizeSponsorPanels()): as the first step of
+// the screen's load handling, and of its unload handling, before the screen's own steps.
+struct PanelSizingRow {
+    ScreenId screen;
+    bool onLoad;
+    bool onUnload;
+};
+// clang-format off
+inline constexpr std::array<PanelSizingRow, ScreenCount> PanelSizing{{
+    {ScreenId::Startup, true, false},
+    {ScreenId::Form1,   true, false},
+    {ScreenId::Form2,   true, false},
+    {ScreenId::sclaes,  true, true },
+}};
+// clang-format on
+
+constexpr bool panelSizingFollowsAllScreens() {
+    for (std::size_t i = 0; i < ScreenCount; ++i)
+        if (PanelSizing[i].screen != AllScreens[i])
+            return false;
+    return true;
+}
+static_assert(panelSizingFollowsAllScreens(), "PanelSizing is looked up by indexOf()");
+
+// A screen's load handling, and its unload handling, as the shell runs them: the sizing of its
+// panels where PanelSizing says so, then the screen's own. (A benchmark that builds a screen
+// without a shell, with ui::createSponsorPanels(), loads it the same way.)
+void runLoadHandling(ui::Form& screen, ScreenId id);
+void runUnloadHandling(ui::Form& screen, ScreenId id);
+
+// Binds the navigation model to the four windows: creates a screen's window on its first Show
+// with its sponsor panels, wires its navigation labels and menu items and its close box, and
+// carries out what the navigator asks.
 class Shell : public QObject, public ScreenHost {
     Q_OBJECT
 public:

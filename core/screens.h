@@ -99,8 +99,8 @@ inline constexpr std::array<NavigationRow, 16> NavigationTable{{
 }};
 // clang-format on
 
-// The navigation steps run on a close request, after the screen's own unload handling (the
-// scale viewer sizes its sponsor panels there) and before the window is destroyed.
+// The navigation steps run on a close request, after the screen's unload handling (where the
+// shell sizes the scale viewer's sponsor panels) and before the window is destroyed.
 //
 // Startup has no close box; only the system's close command reaches it. It asks to show itself
 // and, since a process with no main screen has no way back, the program then ends.

@@ -2,10 +2,12 @@
 // choice event runs the handler, and the frames are painted synchronously. Every pick cycles
 // through all chords of both pickers; each pick is timed on its own and the median reported.
 
+#include "app/shell.h"
 #include "bench/support/widget_bench.h"
 #include "core/chord_library.h"
 #include "ui/chord_chart/chord_chart.h"
 #include "ui/chord_chart/chord_chart_layout.h"
+#include "ui/sponsor/sponsor_panels.h"
 #include "ui/toolkit/appearance.h"
 #include "ui/toolkit/windows.h"
 
@@ -40,8 +42,10 @@ std::vector<Pick> everyChord(const ChordChart& chart) {
 using Paint = void (*)(ChordChart&);
 
 void pickAndPaint(benchmark::State& state, Paint paint) {
+    // With its sponsor panels, loaded, as the shell shows it.
     ChordChart chart;
-    chart.loadHandling();
+    createSponsorPanels(chart, ScreenId::Form1);
+    app::runLoadHandling(chart, ScreenId::Form1);
     chart.show();
     QApplication::processEvents();
     const std::vector<Pick> picks = everyChord(chart);

@@ -5,6 +5,7 @@
 #include "bench/support/widget_bench.h"
 #include "ui/scales/picture_loader.h"
 #include "ui/scales/scale_viewer.h"
+#include "ui/sponsor/sponsor_panels.h"
 #include "ui/toolkit/appearance.h"
 #include "ui/toolkit/windows.h"
 
@@ -43,6 +44,7 @@ QByteArray pictureBytes() {
 
 void BM_ClickToPaintedPicture(benchmark::State& state) {
     ScaleViewer viewer;
+    createSponsorPanels(viewer, ScreenId::sclaes); // as the shell makes it
     viewer.control<ComboBox>("Combo1").setText(QStringLiteral("Dorian"));
     viewer.control<ComboBox>("Combo2").setText(QStringLiteral("E"));
     viewer.show();

@@ -15,6 +15,7 @@
 #include "ui/main_menu/main_menu.h"
 #include "ui/sponsor/panel_engine_loader.h"
 #include "ui/toolkit/appearance.h"
+#include "ui/toolkit/web_panel.h"
 #include "ui/toolkit/windows.h"
 
 #include <QApplication>

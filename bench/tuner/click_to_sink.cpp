@@ -17,6 +17,7 @@
 #include "core/tunings.h"
 #include "tests/ui/tuner/sink_recorder.h"
 #include "tests/ui/tuner/tone_file.h"
+#include "ui/sponsor/sponsor_panels.h"
 #include "ui/toolkit/appearance.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/geometry.h"
@@ -224,6 +225,7 @@ int main(int argc, char** argv) {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(content.path());
     ui::Tuner tuner;
+    ui::createSponsorPanels(tuner, ScreenId::Form2); // as the shell makes it
     QDir::setCurrent(previous);
     tuner.show();
     bench::runEventsFor(500);

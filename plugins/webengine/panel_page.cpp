@@ -1,7 +1,7 @@
 #include "panel_page.h"
 
-#include "ui/sponsor/bridge_rules.h"
-#include "ui/sponsor/page_address.h"
+#include "bridge_rules.h"
+#include "page_address.h"
 
 #include <QApplication>
 #include <QAuthenticator>

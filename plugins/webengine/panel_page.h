@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/toolkit/web_panel.h"
+#include "panel_engine.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

@@ -2,8 +2,8 @@
 
 #include "panel_page.h"
 
-#include "ui/sponsor/bridge_rules.h"
-#include "ui/toolkit/diagnostics.h"
+#include "bridge_rules.h"
+#include "diagnostics.h"
 
 #include <QFileInfo>
 #include <QWebEngineDownloadRequest>

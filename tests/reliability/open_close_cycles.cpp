@@ -14,10 +14,10 @@
 #include "app/shell.h"
 #include "tests/support/event_loop_wait.h"
 #include "tests/support/process_tree.h"
+#include "ui/sponsor/panel_attacher.h"
 #include "ui/sponsor/panel_engine_loader.h"
 #include "ui/toolkit/appearance.h"
 #include "ui/toolkit/drawn.h"
-#include "ui/toolkit/web_panel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -325,7 +325,7 @@ struct ScalesModel {
 struct PanelsModel {
     QString leftPage = toQString(LeftPanelPage);
     QString rightPage = toQString(RightPanelPage);
-    QString rightMember0;
+    QString rightKeptAddress;
 };
 
 struct Model {
@@ -748,7 +748,7 @@ private:
         if (id == ScreenId::Form1 && right) {
             shown.rightPage = site;
             if (notice == Notice::NoticeOne)
-                shown.rightMember0 = site;
+                shown.rightKeptAddress = site;
         }
         if (id == ScreenId::Form1 && !right && notice == Notice::NoticeOne)
             boxesExpected_ = 1;
@@ -956,9 +956,9 @@ private:
         const PanelsModel& model = model_.panels[indexOf(id)];
         const WebPanel& left = leftPanel(form);
         const WebPanel& right = rightPanel(form);
-        EXPECT_EQ(left.member1(), model.leftPage) << nameOf(id);
-        EXPECT_EQ(right.member1(), model.rightPage) << nameOf(id);
-        EXPECT_EQ(right.member0(), model.rightMember0) << nameOf(id);
+        EXPECT_EQ(left.address(), model.leftPage) << nameOf(id);
+        EXPECT_EQ(right.address(), model.rightPage) << nameOf(id);
+        EXPECT_EQ(right.keptAddress(), model.rightKeptAddress) << nameOf(id);
         EXPECT_FALSE(left.isHidden() || right.isHidden()) << nameOf(id);
         EXPECT_EQ(left.width(), LeftPanelWidth);
         EXPECT_EQ(left.height(), LeftPanelHeight);
@@ -966,7 +966,7 @@ private:
         EXPECT_EQ(right.height(), RightPanelHeight);
         for (const WebPanel* panel : {&left, &right}) {
             if (panel->view() && !fakeView(*panel).addresses.isEmpty()) {
-                EXPECT_EQ(fakeView(*panel).addresses.back(), panel->member1())
+                EXPECT_EQ(fakeView(*panel).addresses.back(), panel->address())
                     << nameOf(id) << ' ' << panel->objectName().toStdString() << " page on view";
             }
         }

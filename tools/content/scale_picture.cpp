@@ -1,6 +1,6 @@
 #include "tools/content/scale_picture.h"
 
-#include "ui/toolkit/text.h"
+#include "ui/text/text.h"
 
 #include <QColor>
 #include <QFontMetricsF>

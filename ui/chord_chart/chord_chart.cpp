@@ -1,10 +1,9 @@
 #include "chord_chart.h"
 
 #include "chord_chart_layout.h"
-#include "ui/sponsor/sponsor_panels.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/layout.h"
-#include "ui/toolkit/text.h"
+#include "ui/text/text.h"
 #include "ui/toolkit/windows.h"
 
 #include <QStringList>
@@ -35,7 +34,6 @@ ChordChart::ChordChart(const PhrasePlayerFactory& makePlayer)
     , player_(makePlayer()) {
     addMenus(Menus);
     controls_ = buildLayout(*this, Layout);
-    createSponsorPanels(*this, ScreenId::Form1);
     for (std::size_t i = 0; i < ChordPickers.size(); ++i) {
         ComboBox& combo = controls_[PickerHandles[i]];
         combo.setItems(itemsOf(ChordPickers[i].list));
@@ -56,7 +54,6 @@ ChordChart::ChordChart(const PhrasePlayerFactory& makePlayer)
 ChordChart::~ChordChart() = default;
 
 void ChordChart::loadHandling() {
-    SizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
 
     for (Handle<CheckBox> handle : BoxHandles) {
         CheckBox& box = controls_[handle];

@@ -1,6 +1,5 @@
 #include "main_menu.h"
 
-#include "ui/sponsor/sponsor_panels.h"
 #include "ui/toolkit/layout.h"
 
 #include <array>
@@ -77,7 +76,6 @@ MainMenu::MainMenu()
     : Form(Window)
     , controls_(buildLayout(*this, Layout))
     , timer_(new Timer(this)) {
-    createSponsorPanels(*this, ScreenId::Startup);
     controls_[Image1].setPicture(QImage(QStringLiteral(":/art/title.png")));
     timer_->setObjectName(QStringLiteral("Timer1"));
     connect(timer_, &Timer::tick, this, &MainMenu::animationStep);
@@ -87,7 +85,6 @@ MainMenu::MainMenu()
 }
 
 void MainMenu::loadHandling() {
-    SizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
     timer_->setInterval(AnimationInterval);
 }
 

@@ -2,9 +2,8 @@
 
 #include "core/scale_catalogue.h"
 #include "picture_loader.h"
-#include "ui/sponsor/sponsor_panels.h"
 #include "ui/toolkit/layout.h"
-#include "ui/toolkit/text.h"
+#include "ui/text/text.h"
 #include "ui/toolkit/windows.h"
 
 #include <QStringList>
@@ -68,7 +67,6 @@ ScaleViewer::ScaleViewer(const PhrasePlayerFactory& makePlayer)
     , player_(makePlayer()) {
     addMenus(Menus);
     controls_ = buildLayout(*this, Layout);
-    createSponsorPanels(*this, ScreenId::sclaes);
     controls_[Combo1].setItems(scaleNames());
     controls_[Combo2].setItems(listOf(Tonics));
     connect(&controls_[Command1], &QPushButton::clicked, this, &ScaleViewer::viewStep);
@@ -81,15 +79,6 @@ ScaleViewer::ScaleViewer(const PhrasePlayerFactory& makePlayer)
 }
 
 ScaleViewer::~ScaleViewer() = default;
-
-void ScaleViewer::loadHandling() {
-    SizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
-}
-
-// The shell then shows the main screen.
-void ScaleViewer::unloadHandling() {
-    SizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
-}
 
 void ScaleViewer::viewStep() {
     const std::string scale = controls_[Combo1].text().toStdString();

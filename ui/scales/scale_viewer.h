@@ -21,9 +21,6 @@ public:
     explicit ScaleViewer(const PhrasePlayerFactory& makePlayer = makeSynthPhrasePlayer);
     ~ScaleViewer() override;
 
-    void loadHandling() override;
-    void unloadHandling() override;
-
 private:
     // Command1's click: shows the picture file of the pair the two pickers hold, if any.
     void viewStep();

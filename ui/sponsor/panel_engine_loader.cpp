@@ -1,10 +1,11 @@
 #include "panel_engine_loader.h"
 
 #include "engine_sandbox.h"
-#include "page_address.h"
+#include "panel_attacher.h"
 #include "shared_gl_context.h"
 #include "sponsor_panels.h"
-#include "ui/toolkit/diagnostics.h"
+#include "ui/diagnostics/diagnostics.h"
+#include "ui/sponsor_contract/page_address.h"
 
 #include <QCoreApplication>
 #include <QEvent>

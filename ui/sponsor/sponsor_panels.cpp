@@ -1,7 +1,8 @@
 #include "sponsor_panels.h"
 
+#include "panel_attacher.h"
 #include "ui/toolkit/layout.h"
-#include "ui/toolkit/text.h"
+#include "ui/text/text.h"
 #include "ui/toolkit/windows.h"
 
 #include <QToolTip>
@@ -22,13 +23,13 @@ QString& siteAddress() {
 // The right panel turns visible and goes to the sponsor's website.
 void showSponsorSite(Form&, WebPanel& panel) {
     panel.setVisible(true);
-    panel.setMember1(sponsorSiteAddress());
+    panel.setAddress(sponsorSiteAddress());
 }
 
 void showSponsorSiteKeepingItsAddress(Form&, WebPanel& panel) {
     panel.setVisible(true);
-    panel.setMember0(sponsorSiteAddress());
-    panel.setMember1(sponsorSiteAddress());
+    panel.setKeptAddress(sponsorSiteAddress());
+    panel.setAddress(sponsorSiteAddress());
 }
 
 void reportNoSponsor(Form& form, WebPanel&) {
@@ -86,9 +87,10 @@ void createSponsorPanels(Form& form, ScreenId screen) {
         if (row.screen != screen)
             continue;
         auto* panel = new WebPanel(&form.client());
+        queueForPageView(*panel);
         panel->setObjectName(toQString(row.name));
         panel->setPlace({row.left, row.top, row.width, row.height});
-        panel->setMember1(toQString(row.page));
+        panel->setAddress(toQString(row.page));
         for (const HandlerRow& handler : Handlers)
             if (handler.screen == screen && handler.side == row.side)
                 connectHandler(form, *panel, handler);
@@ -97,7 +99,9 @@ void createSponsorPanels(Form& form, ScreenId screen) {
     form.client().stackChildWindows(storedOrder);
 }
 
-void SizeSponsorPanels(WebPanel& left, WebPanel& right) {
+void sizeSponsorPanels(const Form& form) {
+    auto& left = form.control<WebPanel>(LeftPanelName);
+    auto& right = form.control<WebPanel>(RightPanelName);
     left.setWidth(LeftPanelWidth);
     left.setHeight(LeftPanelHeight);
     right.setWidth(RightPanelWidth);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/screens.h"
-#include "page_address.h"
+#include "ui/sponsor_contract/page_address.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/web_panel.h"
 
@@ -11,8 +11,11 @@
 namespace plektaro::ui {
 
 // Every screen carries two sponsor panels near its bottom edge: the left one, Scriptlet2, starts
-// on index.htm, the right one, Scriptlet1, on test002.htm.
+// on index.htm, the right one, Scriptlet1, on test002.htm. The shell makes them (app/shell.h);
+// a screen only leaves their places free.
 enum class PanelSide { Left, Right };
+inline constexpr std::string_view LeftPanelName = "Scriptlet2";
+inline constexpr std::string_view RightPanelName = "Scriptlet1";
 
 struct SponsorPanelRow {
     ScreenId screen;
@@ -43,8 +46,8 @@ constexpr bool eachScreenHasItsLeftPanelStoredBeforeItsRight() {
             if (row.screen != screen)
                 continue;
             const bool expected = seen == 0
-                                      ? row.side == PanelSide::Left && row.name == "Scriptlet2"
-                                      : row.side == PanelSide::Right && row.name == "Scriptlet1";
+                                      ? row.side == PanelSide::Left && row.name == LeftPanelName
+                                      : row.side == PanelSide::Right && row.name == RightPanelName;
             if (!expected)
                 return false;
             ++seen;
@@ -62,15 +65,15 @@ inline constexpr Twips LeftPanelHeight = 1845;
 inline constexpr Twips RightPanelWidth = 4815;
 inline constexpr Twips RightPanelHeight = 1695;
 
-// Creates `screen`'s two panels in `form` (after its layout, so they lie in front of its other
-// controls), each on its first page, and connects the notification handlers that screen has.
-// Call it once from the screen's constructor.
+// Creates `screen`'s two panels in `form` (after its controls, so they lie in front of them),
+// each on its first page and queued for its page view, and connects the notification handlers
+// that screen has. The shell calls it once, right after the screen's constructor.
 void createSponsorPanels(Form& form, ScreenId screen);
 
-// The first step of every screen's load handling (and of the scale viewer's unload handling):
-// sets, in this order, the left panel's width and height, then the right panel's. Each panel
-// keeps its left and top.
-void SizeSponsorPanels(WebPanel& left, WebPanel& right);
+// Sets, in this order, the width and height of the left panel that createSponsorPanels() made in
+// `form`, then the right one's. Each panel keeps its left and top. The shell runs it first in
+// the load handling of every screen, and in the scale viewer's unload handling.
+void sizeSponsorPanels(const Form& form);
 
 // The sponsor's home page (scheme, host and root path), as configured at build time.
 QString sponsorSiteAddress();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "container.h"
-#include "text.h"
+#include "ui/text/text.h"
 
 #include <QMainWindow>
 

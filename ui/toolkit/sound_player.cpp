@@ -1,6 +1,6 @@
 #include "sound_player.h"
 
-#include "ui/toolkit/diagnostics.h"
+#include "ui/diagnostics/diagnostics.h"
 #include "ui/toolkit/regular_file.h"
 
 #include <QDir>

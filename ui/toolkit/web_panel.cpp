@@ -1,58 +1,8 @@
 #include "web_panel.h"
 
 #include <QDesktopServices>
-#include <QList>
-#include <QPointer>
-#include <QTimer>
 
 namespace plektaro::ui {
-
-// Hands out page views, one panel at a time, each step in its own turn of the event loop.
-class PanelAttacher {
-public:
-    static PanelAttacher& instance() {
-        static PanelAttacher attacher;
-        return attacher;
-    }
-
-    PanelEngine* engine = nullptr;
-
-    void add(WebPanel* panel) {
-        // Without an engine nobody takes panels off the list: those already gone leave it here.
-        waiting_.removeIf([](const QPointer<WebPanel>& gone) { return gone.isNull(); });
-        waiting_.append(panel);
-        schedule();
-    }
-
-    void schedule() {
-        if (!engine || busy_ || waiting_.isEmpty())
-            return;
-        busy_ = true;
-        QTimer::singleShot(0, [this] { attachNext(); });
-    }
-
-private:
-    void attachNext() {
-        QPointer<WebPanel> panel;
-        while (!panel && !waiting_.isEmpty())
-            panel = waiting_.takeFirst();
-        if (!panel || !engine) {
-            busy_ = false;
-            schedule();
-            return;
-        }
-        panel->attach(*engine);
-        QTimer::singleShot(0, [this, panel] {
-            if (panel)
-                panel->showAddress();
-            busy_ = false;
-            schedule();
-        });
-    }
-
-    QList<QPointer<WebPanel>> waiting_;
-    bool busy_ = false;
-};
 
 WebPanel::WebPanel(QWidget* parent)
     : Placed<QWidget>(parent) {
@@ -61,7 +11,6 @@ WebPanel::WebPanel(QWidget* parent)
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::black);
     setPalette(p);
-    PanelAttacher::instance().add(this);
 }
 
 WebPanel::~WebPanel() {
@@ -69,8 +18,8 @@ WebPanel::~WebPanel() {
     delete view_;
 }
 
-void WebPanel::setMember1(const QString& address) {
-    member1_ = address;
+void WebPanel::setAddress(const QString& address) {
+    address_ = address;
     if (view_)
         view_->showPage(address);
 }
@@ -98,8 +47,8 @@ void WebPanel::attach(PanelEngine& engine) {
 }
 
 void WebPanel::showAddress() {
-    if (!member1_.isEmpty())
-        view_->showPage(member1_);
+    if (!address_.isEmpty())
+        view_->showPage(address_);
     emit viewReady();
 }
 
@@ -142,15 +91,6 @@ void WebPanel::pageOpensOutside(const QUrl& url) {
 
 void setOutsideOpener(OutsideOpener opener) {
     outsideOpener() = std::move(opener);
-}
-
-void setPanelEngine(PanelEngine* engine) {
-    PanelAttacher::instance().engine = engine;
-    PanelAttacher::instance().schedule();
-}
-
-PanelEngine* panelEngine() {
-    return PanelAttacher::instance().engine;
 }
 
 } // namespace plektaro::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry.h"
+#include "ui/sponsor_contract/panel_engine.h"
 
 #include <QObject>
 #include <QString>
@@ -12,51 +13,10 @@
 
 namespace plektaro::ui {
 
-// What a page view reports to its panel: the three notifications its page raised, each page
-// that finished loading, and each address the user asked for that the panel does not show.
-class PanelHost {
-public:
-    virtual void pageDataNotice(const QString& name, const QVariant& value) = 0;
-    virtual void pageNoticeOne() = 0;
-    virtual void pageNoticeTwo() = 0;
-    virtual void pageLoaded(bool ok) = 0;
-    // The user clicked a link (or a button that opens a window) to `url`, a web address that
-    // the panel does not show: it goes to the user's own browser.
-    virtual void pageOpensOutside(const QUrl& url) = 0;
-
-protected:
-    ~PanelHost() = default;
-};
-
-// The page view inside one panel, made by a PanelEngine as a child widget of the panel. The
-// panel deletes it.
-class PanelView {
-public:
-    virtual ~PanelView() = default;
-    virtual QWidget& widget() = 0;
-    // Shows the page at `address`, written as the program names it (see WebPanel::setMember1).
-    virtual void showPage(const QString& address) = 0;
-    virtual void reload() = 0;
-    // The page on view; empty before the first one.
-    virtual QUrl url() const = 0;
-};
-
-// Makes page views. The program's engine is a plugin (loaded after the main screen is on view);
-// the tests have a stand-in. Only virtual calls cross this line, so a plugin needs nothing of
-// the toolkit but this header.
-class PanelEngine {
-public:
-    virtual ~PanelEngine() = default;
-    // Called once, before any view: `pageFolder` holds the shipped pages, the only pages that
-    // may raise notifications, and the fixed page addresses are found there. A panel shows
-    // those pages and pages of `sponsorSite` (same scheme, host and port), nothing else.
-    virtual void start(const QString& pageFolder, const QUrl& sponsorSite) = 0;
-    virtual PanelView* createView(QWidget& panel, PanelHost& host) = 0;
-};
-
 // A web panel: a child window that shows a page. It keeps its place and size in twips, whether
-// it is visible and its two address members itself, so it works the same before its page view
-// exists: the engine arrives after the screens are up, and each panel then gets its view.
+// it is visible and its two addresses itself, so it works the same before its page view exists:
+// the engine arrives after the screens are up, and each panel then gets its view from the
+// attacher (ui/sponsor/panel_attacher.h).
 //
 // Notifications are emitted from the event loop, never from inside the engine's call, so a
 // handler may open a modal dialog.
@@ -66,12 +26,12 @@ public:
     explicit WebPanel(QWidget* parent);
     ~WebPanel() override;
 
-    // Member 0 only holds its text.
-    QString member0() const { return member0_; }
-    void setMember0(const QString& text) { member0_ = text; }
-    // Setting member 1 shows the page at that address.
-    QString member1() const { return member1_; }
-    void setMember1(const QString& address);
+    // The address on view (the panel's Member1): setting it shows the page at that address.
+    QString address() const { return address_; }
+    void setAddress(const QString& address);
+    // An address the panel only keeps (its Member0): setting it shows nothing.
+    QString keptAddress() const { return keptAddress_; }
+    void setKeptAddress(const QString& address) { keptAddress_ = address; }
     // Shows the current page again.
     void reload();
 
@@ -83,7 +43,7 @@ signals:
     void dataNotice(const QString& name, const QVariant& value);
     void noticeOne();
     void noticeTwo();
-    // The panel got its page view and asked it for the page of member 1.
+    // The panel got its page view and asked it for the page at address().
     void viewReady();
     // A page finished loading (or failed to). The screens do not use it.
     void pageFinished(bool ok);
@@ -92,6 +52,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The attacher gives the panel its view, and in a later turn of the event loop asks it for
+    // the panel's page.
     friend class PanelAttacher;
     void attach(PanelEngine& engine);
     void showAddress();
@@ -102,17 +64,10 @@ private:
     void pageLoaded(bool ok) override;
     void pageOpensOutside(const QUrl& url) override;
 
-    QString member0_;
-    QString member1_;
+    QString address_;
+    QString keptAddress_;
     PanelView* view_ = nullptr;
 };
-
-// Gives every panel, existing or made later, a page view from `engine`: one panel per turn of the
-// event loop, and its first page in the turn after, so no single turn holds the screen up for
-// long. nullptr stops giving views (panels keep the ones they have). The engine must outlive
-// every view it made.
-void setPanelEngine(PanelEngine* engine);
-PanelEngine* panelEngine();
 
 // Where the panels send the addresses they do not show: QDesktopServices::openUrl, which hands
 // them to the user's default browser. Tests put their own step here; an empty one restores it.
@@ -120,6 +75,3 @@ using OutsideOpener = std::function<void(const QUrl& url)>;
 void setOutsideOpener(OutsideOpener opener);
 
 } // namespace plektaro::ui
-
-#define PlektaroPanelEngineIid "org.plektaro.PanelEngine/1"
-Q_DECLARE_INTERFACE(plektaro::ui::PanelEngine, PlektaroPanelEngineIid)

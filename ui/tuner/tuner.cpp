@@ -1,9 +1,8 @@
 #include "tuner.h"
 
-#include "ui/sponsor/sponsor_panels.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/layout.h"
-#include "ui/toolkit/text.h"
+#include "ui/text/text.h"
 #include "ui/toolkit/windows.h"
 
 #include <QAction>
@@ -178,7 +177,6 @@ QImage stringStrip(StringIndex string) {
 Tuner::Tuner(const SoundPlayerFactory& makePlayer)
     : Form(Window) {
     controls_ = buildLayout(*this, Layout);
-    createSponsorPanels(*this, ScreenId::Form2);
     menuItems_ = addMenus(Menus);
     menuItems_[std_]->setChecked(true);
     for (std::size_t choice = 0; choice < TuningChoices.size(); ++choice)
@@ -211,10 +209,6 @@ Tuner::Tuner(const SoundPlayerFactory& makePlayer)
 }
 
 Tuner::~Tuner() = default;
-
-void Tuner::loadHandling() {
-    SizeSponsorPanels(control<WebPanel>("Scriptlet2"), control<WebPanel>("Scriptlet1"));
-}
 
 void Tuner::playString(StringIndex string) {
     // The panel in front is the first shown one in stacking order.

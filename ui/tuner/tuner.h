@@ -118,8 +118,6 @@ public:
     explicit Tuner(const SoundPlayerFactory& makePlayer = makeWavFilePlayer);
     ~Tuner() override;
 
-    void loadHandling() override;
-
     SoundPlayer& player(StringSound sound) const { return *players_[indexOf(sound)]; }
 
 private:

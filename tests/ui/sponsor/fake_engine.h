@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/toolkit/web_panel.h"
+#include "ui/sponsor/panel_attacher.h"
 
 #include <QStringList>
 #include <QWidget>

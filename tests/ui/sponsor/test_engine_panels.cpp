@@ -296,7 +296,7 @@ struct EnginePanels : ::testing::Test {
             QObject::connect(p, &WebPanel::noticeOne, [&r] { ++r.noticeOnes; });
             QObject::connect(p, &WebPanel::noticeTwo, [&r] { ++r.noticeTwos; });
         }
-        SizeSponsorPanels(left(form), right(form));
+        sizeSponsorPanels(form);
         form.show();
         EXPECT_TRUE(waitFor(
             [&] { return reports[&left(form)].loads > 0 && reports[&right(form)].loads > 0; },
@@ -310,7 +310,7 @@ struct EnginePanels : ::testing::Test {
     // Shows `address` in `panel` and waits until it has loaded.
     bool go(WebPanel& panel, const QString& address, const QUrl& expected) {
         const int before = reports[&panel].loads;
-        panel.setMember1(address);
+        panel.setAddress(address);
         return waitFor(
             [&] { return reports[&panel].loads > before && panel.pageUrl() == expected; }, 20000);
     }
@@ -383,13 +383,13 @@ TEST_F(EnginePanels, EachNotificationOfTheChordChartsRightPageOpensTheSponsorSit
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         ASSERT_TRUE(go(panel, toQString(RightPanelPage), env->shipped("test002.htm")));
-        panel.setMember0(QString());
+        panel.setKeptAddress(QString());
         const int before = reports[&panel].*c.count;
         ASSERT_TRUE(clickUntil(panel, c.at, [&] { return reports[&panel].*c.count > before; }));
         EXPECT_TRUE(waitFor([&] { return panel.pageUrl() == site; }, 20000));
         EXPECT_TRUE(panel.isVisible());
-        EXPECT_EQ(panel.member1(), site.toString());
-        EXPECT_EQ(!panel.member0().isEmpty(), c.count == &Reports::noticeOnes);
+        EXPECT_EQ(panel.address(), site.toString());
+        EXPECT_EQ(!panel.keptAddress().isEmpty(), c.count == &Reports::noticeOnes);
     }
     EXPECT_FALSE(env->site.seen("/").isEmpty()) << "the site was asked for its page";
 }
@@ -440,7 +440,7 @@ TEST_F(EnginePanels, PagesOutsideTheShippedSetReachNoHandler) {
     QObject::connect(&panel, &WebPanel::pageFinished, &scope,
                      [&] { finished.append(panel.pageUrl()); });
     site.forget();
-    panel.setMember1(elsewhere.toString());
+    panel.setAddress(elsewhere.toString());
     EXPECT_NE(panel.pageUrl(), elsewhere);
     ASSERT_TRUE(go(panel, toQString(LeftPanelPage), env->shipped("index.htm")));
     EXPECT_FALSE(finished.contains(elsewhere));
@@ -506,16 +506,16 @@ TEST_F(EnginePanels, PanelsShowOnlyTheShippedPagesAndTheSponsorsSite) {
         const int finishes = reports[&panel].finishes;
         switch (c.who) {
         case Who::Program:
-            panel.setMember1(c.target);
+            panel.setAddress(c.target);
             break;
         case Who::Script:
-            panel.setMember1(site.url("/go?to=" + encoded));
+            panel.setAddress(site.url("/go?to=" + encoded));
             break;
         case Who::Page:
-            panel.setMember1(c.target);
+            panel.setAddress(c.target);
             break;
         case Who::NewWindow:
-            panel.setMember1(site.url("/open?to=" + encoded));
+            panel.setAddress(site.url("/open?to=" + encoded));
             break;
         }
         // Before anything counts as refused, the attempt was made and came to its end: the page

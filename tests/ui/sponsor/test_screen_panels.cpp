@@ -26,21 +26,58 @@ WebPanel& panel(const Form& form, std::string_view name) {
 }
 
 TEST(ScreenPanels, EveryScreenIsCreatedWithItsTwoPanelsAndSizesThemWhenItLoads) {
+    app::Shell shell(app::makeScreen, [] {});
     for (ScreenId id : AllScreens) {
         SCOPED_TRACE(std::string(nameOf(id)));
-        std::unique_ptr<Form> form = app::makeScreen(id);
+        shell.create(id);
+        const Form* form = shell.screen(id);
         for (const SponsorPanelRow& row : SponsorPanels) {
             if (row.screen != id)
                 continue;
             EXPECT_EQ(panel(*form, row.name).place(),
                       (TwipsRect{row.left, row.top, row.width, row.height}));
-            EXPECT_EQ(panel(*form, row.name).member1(), toQString(row.page));
+            EXPECT_EQ(panel(*form, row.name).address(), toQString(row.page));
         }
-        form->loadHandling();
+        shell.loadHandling(id);
         EXPECT_EQ(panel(*form, "Scriptlet2").width(), 5415);
         EXPECT_EQ(panel(*form, "Scriptlet2").height(), 1845);
         EXPECT_EQ(panel(*form, "Scriptlet1").width(), 4815);
         EXPECT_EQ(panel(*form, "Scriptlet1").height(), 1695);
+    }
+}
+
+// A screen of nothing but its panels that notes the left one's width as its own load and unload
+// handling start.
+constexpr TwipsRect ProbeClient{0, 0, 11070, 7815}; // room for every screen's panels
+struct WidthProbe : Form {
+    explicit WidthProbe(ScreenId id)
+        : Form(FormSpec{nameOf(id), ProbeClient, false}) {}
+    Twips atLoad = -1, atUnload = -1;
+    void loadHandling() override { atLoad = panel(*this, LeftPanelName).width(); }
+    void unloadHandling() override { atUnload = panel(*this, LeftPanelName).width(); }
+};
+
+TEST(ScreenPanels, TheShellSizesThemBeforeEveryScreensLoadHandlingAndTheScaleViewersUnload) {
+    struct Case {
+        ScreenId id;
+        bool sizedOnUnload;
+    };
+    constexpr std::array cases{
+        Case{ScreenId::Startup, false},
+        Case{ScreenId::Form1,   false},
+        Case{ScreenId::Form2,   false},
+        Case{ScreenId::sclaes,  true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(nameOf(c.id)));
+        WidthProbe screen(c.id);
+        createSponsorPanels(screen, c.id);
+        const Twips designWidth = panel(screen, LeftPanelName).width();
+        app::runLoadHandling(screen, c.id);
+        EXPECT_EQ(screen.atLoad, LeftPanelWidth);
+        panel(screen, LeftPanelName).setWidth(designWidth);
+        app::runUnloadHandling(screen, c.id);
+        EXPECT_EQ(screen.atUnload, c.sizedOnUnload ? LeftPanelWidth : designWidth);
     }
 }
 
@@ -72,11 +109,11 @@ TEST(ScreenPanels, TheChordChartClosedAndOpenedAgainIsBackOnItsFirstPages) {
     shell.start();
     const NavigationRow& chords = mainScreenLabel("Label2"); // "Guitar Chords"
     shell.navigator().perform(chords);
-    panel(*shell.screen(ScreenId::Form1), "Scriptlet1").setMember1("https://example.com/");
+    panel(*shell.screen(ScreenId::Form1), "Scriptlet1").setAddress("https://example.com/");
     shell.navigator().closeRequest(ScreenId::Form1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     shell.navigator().perform(chords);
-    EXPECT_EQ(panel(*shell.screen(ScreenId::Form1), "Scriptlet1").member1(),
+    EXPECT_EQ(panel(*shell.screen(ScreenId::Form1), "Scriptlet1").address(),
               toQString(RightPanelPage));
 }
 

@@ -50,9 +50,6 @@ WebPanel& left(const Form& form) {
 WebPanel& right(const Form& form) {
     return form.control<WebPanel>("Scriptlet1");
 }
-void sizePanels(Form& form) {
-    SizeSponsorPanels(left(form), right(form));
-}
 
 TEST(SponsorPanels, EachScreenGetsItsTwoPanelsAtTheirPlacesOnTheirFirstPages) {
     for (const SponsorPanelRow& row : SponsorPanels) {
@@ -60,12 +57,12 @@ TEST(SponsorPanels, EachScreenGetsItsTwoPanelsAtTheirPlacesOnTheirFirstPages) {
         auto form = formWithPanels(row.screen);
         const auto& panel = form->control<WebPanel>(row.name);
         EXPECT_EQ(panel.place(), (TwipsRect{row.left, row.top, row.width, row.height}));
-        EXPECT_EQ(panel.member1(), toQString(row.page));
+        EXPECT_EQ(panel.address(), toQString(row.page));
         EXPECT_EQ(panel.parentWidget(), &form->client());
     }
     auto startup = formWithPanels(ScreenId::Startup);
-    EXPECT_EQ(left(*startup).member1(), R"(C:\Program Files\Plektaro\index.htm)");
-    EXPECT_EQ(right(*startup).member1(), R"(C:\Program Files\Plektaro\test002.htm)");
+    EXPECT_EQ(left(*startup).address(), R"(C:\Program Files\Plektaro\index.htm)");
+    EXPECT_EQ(right(*startup).address(), R"(C:\Program Files\Plektaro\test002.htm)");
 }
 
 TEST(SponsorPanels, SizingChangesOnlyWidthAndHeightAndTheLeftPanelLiesInFrontWhereTheyMeet) {
@@ -83,7 +80,7 @@ TEST(SponsorPanels, SizingChangesOnlyWidthAndHeightAndTheLeftPanelLiesInFrontWhe
         SCOPED_TRACE(std::string(nameOf(c.screen)));
         auto form = formWithPanels(c.screen);
         const TwipsRect leftBefore = left(*form).place(), rightBefore = right(*form).place();
-        sizePanels(*form);
+        sizeSponsorPanels(*form);
         EXPECT_EQ(left(*form).place(), (TwipsRect{leftBefore.left, leftBefore.top, 5415, 1845}));
         EXPECT_EQ(right(*form).place(), (TwipsRect{rightBefore.left, rightBefore.top, 4815, 1695}));
         EXPECT_EQ(std::max(0, leftBefore.left + 5415 - rightBefore.left), c.overlap);
@@ -101,7 +98,7 @@ TEST(SponsorPanels, ThePartsBeyondTheClientAreaAreCutOffNotMovedOrShrunk) {
     for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::sclaes}) {
         SCOPED_TRACE(std::string(nameOf(id)));
         auto form = formWithPanels(id);
-        sizePanels(*form);
+        sizeSponsorPanels(*form);
         form->show();
         const QRect client = form->client().rect();
         const WebPanel& r = right(*form);
@@ -143,7 +140,7 @@ struct HandlerFixture : ::testing::Test {
     void open(ScreenId id) {
         setSponsorSiteAddress(QString::fromStdString(SiteForTests));
         form = formWithPanels(id);
-        sizePanels(*form);
+        sizeSponsorPanels(*form);
         form->show();
         setPanelEngine(&engine);
         for (WebPanel* p : {&left(*form), &right(*form)})
@@ -179,12 +176,12 @@ TEST_F(HandlerFixture, EveryNotificationOnTheChordChartsRightPanelOpensTheSponso
     for (Notice notice : {Notice::Data, Notice::One, Notice::Two, Notice::One}) {
         SCOPED_TRACE(int(notice));
         panel.setVisible(false);
-        panel.setMember0("before");
+        panel.setKeptAddress("before");
         raise(panel, notice);
         EXPECT_TRUE(panel.isVisible());
-        EXPECT_EQ(panel.member1(), site);
+        EXPECT_EQ(panel.address(), site);
         EXPECT_EQ(fakeView(panel).addresses.last(), site) << "the panel goes there";
-        EXPECT_EQ(panel.member0(), notice == Notice::One ? site : QString("before"));
+        EXPECT_EQ(panel.keptAddress(), notice == Notice::One ? site : QString("before"));
     }
     EXPECT_EQ(fakeView(panel).addresses.count(site), 4) << "the same address again each time";
 }
@@ -194,10 +191,10 @@ TEST_F(HandlerFixture, DataNoticeOpensTheSiteWhateverItCarries) {
     WebPanel& panel = right(*form);
     for (const QVariant& value :
          {QVariant(), QVariant(42), QVariant("x"), QVariant(QVariantList{1, 2})}) {
-        panel.setMember1(RightPanelPage.data());
+        panel.setAddress(RightPanelPage.data());
         fakeView(panel).host().pageDataNotice(QString(), value);
         QCoreApplication::processEvents();
-        EXPECT_EQ(panel.member1(), QString::fromStdString(SiteForTests));
+        EXPECT_EQ(panel.address(), QString::fromStdString(SiteForTests));
     }
 }
 
@@ -213,7 +210,7 @@ TEST_F(HandlerFixture, NoticeOneOnTheChordChartsLeftPanelReportsThatNoSponsorIsS
         EXPECT_EQ(seen->buttons, 1);
         EXPECT_TRUE(seen->okButton);
     }
-    EXPECT_EQ(left(*form).member1(), toQString(LeftPanelPage)) << "nothing else follows";
+    EXPECT_EQ(left(*form).address(), toQString(LeftPanelPage)) << "nothing else follows";
 }
 
 TEST_F(HandlerFixture, NoticeTwoOnTheMainScreensRightPanelHidesTheToolTipAndReloads) {
@@ -225,7 +222,7 @@ TEST_F(HandlerFixture, NoticeTwoOnTheMainScreensRightPanelHidesTheToolTipAndRelo
     // The tip fades out within a fraction of a second; left alone it would stay for ten.
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
     EXPECT_EQ(fakeView(panel).reloads, 1);
-    EXPECT_EQ(panel.member1(), toQString(RightPanelPage)) << "the same page, again";
+    EXPECT_EQ(panel.address(), toQString(RightPanelPage)) << "the same page, again";
 }
 
 TEST_F(HandlerFixture, EveryOtherNotificationIsIgnored) {
@@ -261,7 +258,7 @@ TEST_F(HandlerFixture, EveryOtherNotificationIsIgnored) {
                 EXPECT_FALSE(panel.isVisibleTo(&form->client()));
                 EXPECT_EQ(fakeView(panel).addresses, before);
                 EXPECT_EQ(fakeView(panel).reloads, 0);
-                EXPECT_TRUE(panel.member0().isEmpty());
+                EXPECT_TRUE(panel.keptAddress().isEmpty());
                 panel.setVisible(true);
             }
         form.reset();
@@ -271,12 +268,12 @@ TEST_F(HandlerFixture, EveryOtherNotificationIsIgnored) {
 TEST_F(HandlerFixture, AScreenMadeAfreshHasItsPanelsBackOnTheirFirstPages) {
     open(ScreenId::Form1);
     raise(right(*form), Notice::One);
-    ASSERT_EQ(right(*form).member1(), QString::fromStdString(SiteForTests));
+    ASSERT_EQ(right(*form).address(), QString::fromStdString(SiteForTests));
     form.reset(); // the window closed
     open(ScreenId::Form1);
-    EXPECT_EQ(right(*form).member1(), toQString(RightPanelPage));
+    EXPECT_EQ(right(*form).address(), toQString(RightPanelPage));
     EXPECT_EQ(fakeView(right(*form)).addresses, QStringList{toQString(RightPanelPage)});
-    EXPECT_TRUE(right(*form).member0().isEmpty());
+    EXPECT_TRUE(right(*form).keptAddress().isEmpty());
 }
 
 } // namespace

@@ -23,9 +23,10 @@ struct WebPanelFixture : ::testing::Test {
 
     WebPanel& panel(const char* name, TwipsRect place, const QString& address) {
         auto* p = new WebPanel(&form.client());
+        queueForPageView(*p);
         p->setObjectName(QString::fromLatin1(name));
         p->setPlace(place);
-        p->setMember1(address);
+        p->setAddress(address);
         p->show();
         return *p;
     }
@@ -40,8 +41,8 @@ TEST_F(WebPanelFixture, APanelKeepsItsStateBeforeTheEngineArrivesAndHandsItToIts
     WebPanel& p = panel("Scriptlet1", {5880, 4680, 3000, 1845}, "first.htm");
     p.setWidth(4815);
     p.setHeight(1695);
-    p.setMember0("kept");
-    p.setMember1("second.htm");
+    p.setKeptAddress("kept");
+    p.setAddress("second.htm");
     p.reload(); // nothing on view yet: nothing to show again
     EXPECT_EQ(p.view(), nullptr);
     EXPECT_EQ(p.place(), (TwipsRect{5880, 4680, 4815, 1695}));
@@ -51,12 +52,12 @@ TEST_F(WebPanelFixture, APanelKeepsItsStateBeforeTheEngineArrivesAndHandsItToIts
     waitForViews({&p});
     EXPECT_EQ(fakeView(p).addresses, QStringList{"second.htm"}) << "only the address it holds now";
     EXPECT_EQ(fakeView(p).reloads, 0);
-    EXPECT_EQ(p.member0(), "kept");
+    EXPECT_EQ(p.keptAddress(), "kept");
     EXPECT_EQ(fakeView(p).widget().geometry(), p.rect()) << "the view fills the panel";
 
     p.setWidth(3000);
     EXPECT_EQ(fakeView(p).widget().geometry(), p.rect()) << "and follows its size";
-    p.setMember1("third.htm");
+    p.setAddress("third.htm");
     p.reload();
     EXPECT_EQ(fakeView(p).addresses, (QStringList{"second.htm", "third.htm"}));
     EXPECT_EQ(fakeView(p).reloads, 1);

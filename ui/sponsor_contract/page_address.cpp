@@ -1,6 +1,6 @@
 #include "page_address.h"
 
-#include "ui/toolkit/text.h"
+#include "text.h"
 
 #include <QCoreApplication>
 #include <QDir>
