@@ -3,11 +3,11 @@
 // The fundamental frequency of a pitched sound, for tests that check that a sound is the note it
 // should be: the reference tones written to disk, the strings the audio library plucks.
 //
-// First the period, from the normalised autocorrelation of a short stretch at the start of the
-// measured part: the first peak that is nearly as high as the highest is the period itself, not
-// a multiple of it (a lower octave) nor a harmonic's period (a higher one), so an octave error
-// cannot pass for the right note. Then the exact frequency, as the peak of a Hann-windowed
-// spectrum of the whole measured part, searched within a percent of the period's frequency.
+// First the period, from the normalised autocorrelation of the first samples of the stretch:
+// the first peak that is nearly as high as the highest is the period itself, not a multiple of
+// it (a lower octave) nor a harmonic's period (a higher one), so an octave error cannot pass for
+// the right note. Then the exact frequency, as the peak of a Hann-windowed spectrum of the whole
+// stretch, searched within a percent of the period's frequency.
 // On a clean tone of half a second this lands within a few thousandths of a cent.
 
 #include <cmath>
@@ -16,7 +16,7 @@
 
 namespace plektaro::test {
 
-// The part of a sound to measure, in seconds from its first sample. It should hold one note
+// The stretch of a sound to measure, in seconds from its first sample. It should hold one note
 // alone, past its attack.
 struct Stretch {
     double startSeconds;
