@@ -15,7 +15,8 @@ need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 echo "== building the bench preset" >&2
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$(nproc)" --target plektaro plektaro-content plektaro_pages \
-    startup_probe bench_core bench_chord_chart bench_scales click_to_sink bench_content >/dev/null
+    startup_probe bench_core bench_audio bench_chord_chart bench_scales click_to_sink \
+    bench_content >/dev/null
 build=build/bench
 report=$PWD/$build/bench/report # absolute: bench_scales runs in a folder of its own
 rm -rf "$report" && mkdir -p "$report"
@@ -41,8 +42,8 @@ BUILD=$build bench/tuner/click_to_sink.sh >"$report/click_to_sink.txt" 2>"$repor
     echo "warning: click_to_sink failed; see $report/click_to_sink.log" >&2
 # The in-process benchmarks, beside a null sink.
 start_test_services >&2
-for program in bench/bench_core bench/chord_chart/bench_chord_chart bench/scales/bench_scales \
-    bench/bench_content; do
+for program in bench/bench_core bench/bench_audio bench/chord_chart/bench_chord_chart \
+    bench/scales/bench_scales bench/bench_content; do
     name=${program##*/}
     echo "== $name, $repetitions repetitions" >&2
     "$build/$program" --benchmark_repetitions="$repetitions" \
@@ -75,7 +76,17 @@ FIGURES = [
      "144 scale pictures, drawing alone ms", "ms", None),
     ("bench_content", "BM_WriteStringSounds", "time", "9 string sounds made and written ms",
      "ms", None),
+    ("bench_audio", "BM_PluckOneString", "time", "one plucked string made ms", "ms", None),
+    ("bench_audio", "BM_RenderStrum", "time", "six-string strum rendered ms", "ms", 5.0),
+    ("bench_audio", "BM_RenderScaleRun", "time", "15-note scale run rendered ms", "ms", None),
 ]
+# Figures read against another benchmark of the same program, measured in the same run: the
+# baseline's median and the ratio go into the baseline column. The baseline's own row says so.
+BASELINES = {
+    ("bench_audio", "BM_RenderStrum"): ("BM_PluckOneString", "one string"),
+    ("bench_audio", "BM_RenderScaleRun"): ("BM_PluckOneString", "one string"),
+}
+BASELINE_OF = {(program, base) for (program, _), (base, _) in BASELINES.items()}
 UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 rows = []  # figure, median text, target text, baseline text, verdict
@@ -157,8 +168,14 @@ for program, name, source, figure, unit, target in FIGURES:
     if error:
         rows.append((figure, "-", f"<= {target:g}" if target else "", "", error[:40]))
         continue
+    base = "(the baseline)" if (program, name) in BASELINE_OF else ""
+    if (program, name) in BASELINES:
+        base_name, base_label = BASELINES[(program, name)]
+        base_value, _ = median_of(benchmark_results(program), base_name, "time")
+        if base_value:
+            base = f"{base_label} {base_value:.3f} ms, x{value / base_value:.2f}"
     rows.append((figure, f"{value:.3f}" if value < 10 else f"{value:.1f}",
-                 f"<= {target:g}" if target else "", "", verdict(value, target)))
+                 f"<= {target:g}" if target else "", base, verdict(value, target)))
 
 # The lookups behind a chord pick and a scale picture request: no target, for comparison.
 for r in benchmark_results("bench_core"):

@@ -3,6 +3,7 @@
 #include "core/formats/little_endian.h"
 #include "core/scale_catalogue.h"
 #include "core/tunings.h"
+#include "tests/support/pitch_estimate.h"
 #include "tools/content/content_writer.h"
 #include "tools/content/scale_picture.h"
 
@@ -11,14 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -157,72 +157,6 @@ Sound readSound(const fs::path& path) {
     return sound;
 }
 
-// The fundamental frequency of a pitched sound, in Hz.
-// First the period, from the normalised autocorrelation of a short stretch after the attack:
-// the first peak that is nearly as high as the highest is the period itself, not a multiple
-// of it (a lower octave) nor a harmonic's period (a higher one). Then the exact frequency, as
-// the peak of a Hann-windowed spectrum of a long stretch, searched near the period's frequency.
-double fundamentalHz(const Sound& sound) {
-    const std::vector<double>& x = sound.samples;
-    const double rate = sound.sampleRate;
-    const auto start = static_cast<std::size_t>(0.1 * rate);
-
-    constexpr std::size_t Width = 8192;
-    const auto shortestLag = static_cast<std::size_t>(rate / 1000.0);
-    const auto longestLag = static_cast<std::size_t>(rate / 40.0);
-    std::vector<double> r(longestLag + 2, 0.0);
-    for (std::size_t lag = shortestLag; lag < r.size(); ++lag) {
-        double xy = 0.0, xx = 0.0, yy = 0.0;
-        for (std::size_t n = start; n < start + Width; ++n) {
-            xy += x[n] * x[n + lag];
-            xx += x[n] * x[n];
-            yy += x[n + lag] * x[n + lag];
-        }
-        r[lag] = xy / std::sqrt(xx * yy);
-    }
-    const double highest = *std::max_element(r.begin(), r.end());
-    std::size_t peak = 0;
-    for (std::size_t lag = shortestLag + 1; lag <= longestLag && peak == 0; ++lag)
-        if (r[lag] > r[lag - 1] && r[lag] >= r[lag + 1] && r[lag] >= 0.9 * highest)
-            peak = lag;
-    if (peak == 0)
-        return 0.0;
-    const double bend = r[peak - 1] - 2.0 * r[peak] + r[peak + 1];
-    const double period = double(peak) + 0.5 * (r[peak - 1] - r[peak + 1]) / bend;
-    const double rough = rate / period;
-
-    const auto length = static_cast<std::size_t>(1.5 * rate);
-    const auto magnitude = [&](double hz) {
-        const std::complex<double> step = std::polar(1.0, -2.0 * std::numbers::pi * hz / rate);
-        std::complex<double> turn = 1.0;
-        std::complex<double> sum = 0.0;
-        for (std::size_t n = 0; n < length; ++n) {
-            const double hann =
-                0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(n) / double(length));
-            sum += hann * x[start + n] * turn;
-            turn *= step;
-        }
-        return std::abs(sum);
-    };
-    const double gridStep = rate / double(length) / 8.0;
-    double best = rough;
-    for (double hz = rough * 0.99; hz <= rough * 1.01; hz += gridStep)
-        if (magnitude(hz) > magnitude(best))
-            best = hz;
-    // Golden-section search for the top of the peak.
-    const double golden = (std::sqrt(5.0) - 1.0) / 2.0;
-    double lo = best - gridStep, hi = best + gridStep;
-    while (hi - lo > 1e-5) {
-        const double a = hi - golden * (hi - lo);
-        const double b = lo + golden * (hi - lo);
-        if (magnitude(a) > magnitude(b))
-            hi = b;
-        else
-            lo = a;
-    }
-    return (lo + hi) / 2.0;
-}
-
 struct Pitch {
     std::string_view file;
     double hz; // equal temperament, A4 = 440 Hz
@@ -250,15 +184,19 @@ TEST_F(WrittenContent, SoundsArePcmMono16BitAt44100HzAndLastAboutThreeSeconds) {
     }
 }
 
+// A second and a half of the tone, past its attack.
+constexpr test::Stretch AfterTheAttack{0.1, 1.5};
+
 TEST_F(WrittenContent, EachSoundIsItsStringsNoteWithinHalfACent) {
     for (const Pitch& p : SoundPitches) {
         SCOPED_TRACE(p.file);
         const Sound sound = readSound(folder() / p.file);
         ASSERT_GT(sound.samples.size(), std::size_t(2 * 44100));
-        const double measured = fundamentalHz(sound);
+        const double measured =
+            test::fundamentalHz(sound.samples, sound.sampleRate, AfterTheAttack);
         ASSERT_GT(measured, 0.0);
-        const double cents = 1200.0 * std::log2(measured / p.hz);
-        EXPECT_LE(std::abs(cents), 0.5) << "measured " << measured << " Hz";
+        EXPECT_LE(std::abs(test::centsBetween(measured, p.hz)), 0.5)
+            << "measured " << measured << " Hz";
     }
 }
 

@@ -122,5 +122,75 @@ TEST(ViewOf, EveryChordGivesAConsistentView) {
     }
 }
 
+// ---- What the diagram sounds -------------------------------------------------------------------
+
+TEST(FretShownAt, ReadsBackEveryPlaceAMarkerCanStand) {
+    for (StringIndex s = FirstString; s <= LastString; ++s)
+        for (int fret = FirstFret; fret <= LastFret; ++fret)
+            EXPECT_EQ(fretShownAt(s, markerPosition(s, fret)), fret)
+                << "string " << s << " fret " << fret;
+}
+
+TEST(FretShownAt, ShowsNoFretAnywhereOffTheGrid) {
+    const Point third = markerPosition(2, 3);
+    struct Case {
+        std::string_view where;
+        Point place;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"hidden",                          Hidden                                     },
+        {"hidden left, top kept",           at(HiddenMarkerLeft, third.top)            },
+        {"one twip right",                  at(third.left + 1, third.top)              },
+        {"one twip down",                   at(third.left, third.top + 1)              },
+        {"one twip up",                     at(third.left, third.top - 1)              },
+        {"between two frets",               at(third.left, third.top + FretSpacing / 2)},
+        {"on the next string's column",     markerPosition(3, 3)                       },
+        {"on the previous string's column", markerPosition(1, 3)                       },
+        {"at the nut",                      markerPosition(2, 0)                       },
+        {"above the nut",                   markerPosition(2, -1)                      },
+        {"below the twelfth fret",          markerPosition(2, LastFret + 1)            },
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(fretShownAt(2, c.place), std::nullopt) << c.where;
+}
+
+std::array<Point, 6> allHidden() {
+    return {Hidden, Hidden, Hidden, Hidden, Hidden, Hidden};
+}
+
+TEST(DiagramNotes, EMajorSoundsItsSixStringsLowToHigh) {
+    const ChordView v = viewOf(chord(ChordList::CToF, "E Major")); // o 2 2 1 o o
+    EXPECT_EQ(diagramNotes(v.openTicks, v.markerPositions),
+              (std::vector<MidiNote>{40, 47, 52, 56, 59, 64}));
+}
+
+TEST(DiagramNotes, AStringWithNeitherTickNorMarkerIsSilent) {
+    EXPECT_TRUE(diagramNotes({}, allHidden()).empty());
+    std::array<bool, 6> ticks{};
+    ticks[slot(4)] = true;
+    EXPECT_EQ(diagramNotes(ticks, allHidden()), (std::vector<MidiNote>{55})); // the open G alone
+}
+
+TEST(DiagramNotes, AMarkerOnAFretWinsOverATickOnItsString) {
+    std::array<bool, 6> ticks{};
+    ticks.fill(true);
+    std::array<Point, 6> markers = allHidden();
+    markers[slot(2)] = markerPosition(2, 3);        // C on the A string
+    markers[slot(6)] = markerPosition(6, LastFret); // E5 on the high E string
+    EXPECT_EQ(diagramNotes(ticks, markers), (std::vector<MidiNote>{40, 48, 50, 55, 59, 76}));
+}
+
+// A marker dragged off the grid shows no fret: its string sounds open if ticked, else not at all.
+TEST(DiagramNotes, AMarkerMovedOffTheGridLeavesItsStringToTheTick) {
+    std::array<bool, 6> ticks{};
+    ticks[slot(5)] = true;
+    std::array<Point, 6> markers = allHidden();
+    markers[slot(3)] = at(markerPosition(3, 2).left + 100, markerPosition(3, 2).top);
+    markers[slot(5)] = at(markerPosition(5, 1).left, markerPosition(5, 1).top + 100);
+    EXPECT_EQ(diagramNotes(ticks, markers), (std::vector<MidiNote>{59})); // the open B alone
+}
+
 } // namespace
 } // namespace plektaro

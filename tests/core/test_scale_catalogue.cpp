@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plektaro {
 namespace {
@@ -152,6 +153,75 @@ TEST(PictureFileName, GivesOneDistinctPlainNamePerPair) {
 TEST(PictureFileName, RejectsIndicesOutsideTheTables) {
     EXPECT_THROW(pictureFileName(ScaleCount, 0), std::out_of_range);
     EXPECT_THROW(pictureFileName(0, TonicCount), std::out_of_range);
+}
+
+// ---- Scale runs --------------------------------------------------------------------------------
+
+std::size_t scaleNamed(std::string_view name) {
+    const auto index = scaleIndex(name);
+    if (!index)
+        throw std::out_of_range("no scale " + std::string(name));
+    return *index;
+}
+
+std::size_t tonicNamed(std::string_view name) {
+    const auto index = tonicIndex(name);
+    if (!index)
+        throw std::out_of_range("no tonic " + std::string(name));
+    return *index;
+}
+
+struct RunCase {
+    std::string_view scale;
+    std::string_view tonic;
+    std::vector<MidiNote> notes;
+};
+
+// Hand-written: the seven-note modes, the blues with its flat fifth beside the fifth, an
+// arpeggio's leaps, a sharp tonic, and the highest tonic, B, whose run reaches B4.
+// clang-format off
+const RunCase KnownRuns[] = {
+    {"Dorian",         "E",  {52, 54, 55, 57, 59, 61, 62, 64, 62, 61, 59, 57, 55, 54, 52}},
+    {"Aeolian/Minor",  "C",  {48, 50, 51, 53, 55, 56, 58, 60, 58, 56, 55, 53, 51, 50, 48}},
+    {"Blues(Minor)",   "A",  {57, 60, 62, 63, 64, 67, 69, 67, 64, 63, 62, 60, 57}},
+    {"Arpeggio Minor", "A",  {57, 60, 64, 69, 64, 60, 57}},
+    {"Arpeggio Major", "C#", {49, 53, 56, 61, 56, 53, 49}},
+    {"Spanish",        "E",  {52, 53, 56, 57, 59, 60, 62, 64, 62, 60, 59, 57, 56, 53, 52}},
+    {"Ionian/Major",   "B",  {59, 61, 63, 64, 66, 68, 70, 71, 70, 68, 66, 64, 63, 61, 59}},
+};
+// clang-format on
+
+TEST(ScaleRun, PlaysTheKnownNotesUpAnOctaveAndBack) {
+    for (const RunCase& c : KnownRuns) {
+        SCOPED_TRACE(std::string(c.scale) + " in " + std::string(c.tonic));
+        EXPECT_EQ(scaleRun(scaleNamed(c.scale), tonicNamed(c.tonic)), c.notes);
+    }
+}
+
+// Whatever the scale and key: the tonic between C3 and B3, 2n + 1 notes for an n-note formula,
+// rising strictly to the octave above the tonic and falling back by the same notes.
+TEST(ScaleRun, EveryRunRisesAnOctaveFromTheThirdOctaveAndMirrorsItself) {
+    for (std::size_t s = 0; s < ScaleCount; ++s) {
+        for (std::size_t t = 0; t < TonicCount; ++t) {
+            SCOPED_TRACE(std::string(Scales[s].name) + " in " + std::string(Tonics[t]));
+            const std::vector<MidiNote> run = scaleRun(s, t);
+            ASSERT_EQ(run.size(), 2 * parseFormula(Scales[s].formula).size + 1);
+            const std::size_t top = run.size() / 2;
+            EXPECT_GE(run.front(), 48);
+            EXPECT_LE(run.front(), 59);
+            EXPECT_EQ(pitchClassOf(run.front()), pitchClassOf(Tonics[t]));
+            EXPECT_EQ(run[top], run.front() + 12);
+            for (std::size_t i = 0; i < top; ++i)
+                EXPECT_LT(run[i], run[i + 1]) << "rising at " << i;
+            for (std::size_t i = 0; i < run.size(); ++i)
+                EXPECT_EQ(run[i], run[run.size() - 1 - i]) << "mirrored at " << i;
+        }
+    }
+}
+
+TEST(ScaleRun, RejectsIndicesOutsideTheTables) {
+    EXPECT_THROW(scaleRun(ScaleCount, 0), std::out_of_range);
+    EXPECT_THROW(scaleRun(0, TonicCount), std::out_of_range);
 }
 
 } // namespace
