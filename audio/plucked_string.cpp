@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -71,23 +72,37 @@ std::size_t framesOf(double seconds) {
     return static_cast<std::size_t>(std::lround(seconds * ToneSampleRate));
 }
 
-// Raised-cosine fades at both ends of `out`: in over `fadeIn` samples, out over `fadeOut`.
-void fade(std::vector<double>& out, std::size_t fadeIn, std::size_t fadeOut) {
-    const auto ramp = [&out](std::size_t first, std::size_t count, bool in) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const double x = (double(i) + 0.5) / double(count);
-            const double gain = 0.5 - 0.5 * std::cos(std::numbers::pi * (in ? x : 1.0 - x));
-            out[first + i] *= gain;
-        }
-    };
-    ramp(0, fadeIn, true);
-    ramp(out.size() - fadeOut, fadeOut, false);
+// The gains of a raised-cosine fade-in over `count` samples. Made once per length and kept: a
+// click makes a few hundred thousand samples, and a cosine for each faded one would cost more
+// than the strings themselves.
+const std::vector<double>& fadeInGains(std::size_t count) {
+    thread_local std::vector<std::vector<double>> made;
+    for (const std::vector<double>& gains : made)
+        if (gains.size() == count)
+            return gains;
+    std::vector<double>& gains = made.emplace_back(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double x = (double(i) + 0.5) / double(count);
+        gains[i] = 0.5 - 0.5 * std::cos(std::numbers::pi * x);
+    }
+    return gains;
 }
 
-// `frames` samples of a string plucked at `frequencyHz`, faded in and out (fadeOut samples at
-// the end), at the loop's own level.
-std::vector<double> ringing(double frequencyHz, std::uint32_t seed, std::size_t frames,
-                            std::size_t fadeOut) {
+// Raised-cosine fades at both ends of `out`: in over `fadeIn` samples, out over `fadeOut` (the
+// fade-in's gains backwards).
+void fade(std::span<double> out, std::size_t fadeIn, std::size_t fadeOut) {
+    const std::vector<double>& in = fadeInGains(fadeIn);
+    for (std::size_t i = 0; i < fadeIn; ++i)
+        out[i] *= in[i];
+    const std::vector<double>& outGains = fadeInGains(fadeOut);
+    const std::size_t first = out.size() - fadeOut;
+    for (std::size_t i = 0; i < fadeOut; ++i)
+        out[first + i] *= outGains[fadeOut - 1 - i];
+}
+
+// Fills `out` with a string plucked at `frequencyHz`, faded in and out (fadeOut samples at the
+// end), at the loop's own level.
+void ring(std::span<double> out, double frequencyHz, std::uint32_t seed, std::size_t fadeOut) {
     if (!(frequencyHz >= LowestToneHz && frequencyHz <= HighestToneHz))
         throw std::invalid_argument("plucked string: frequency out of range: " +
                                     std::to_string(frequencyHz));
@@ -106,7 +121,6 @@ std::vector<double> ringing(double frequencyHz, std::uint32_t seed, std::size_t 
     const double loopGain = perPeriod / std::cos(omega / 2.0);
 
     std::vector<double> line = pluck(length, seed);
-    std::vector<double> out(frames);
     std::size_t at = 0;
     double previous = 0.0;
     double allpassIn = 0.0;
@@ -128,10 +142,9 @@ std::vector<double> ringing(double frequencyHz, std::uint32_t seed, std::size_t 
         sample = blockerOut;
     }
     fade(out, framesOf(ToneFadeInSeconds), fadeOut);
-    return out;
 }
 
-double peakOf(const std::vector<double>& samples) {
+double peakOf(std::span<const double> samples) {
     double peak = 0.0;
     for (double v : samples)
         peak = std::max(peak, std::abs(v));
@@ -139,7 +152,7 @@ double peakOf(const std::vector<double>& samples) {
 }
 
 // The samples scaled so that their peak lies at TonePeakDbfs, rounded to 16 bits.
-std::vector<std::int16_t> atTonePeak(const std::vector<double>& out) {
+std::vector<std::int16_t> atTonePeak(std::span<const double> out) {
     const double peak = peakOf(out);
     constexpr double FullScale = 32767.0;
     const double scale = peak > 0.0 ? FullScale * std::pow(10.0, TonePeakDbfs / 20.0) / peak : 0.0;
@@ -150,45 +163,68 @@ std::vector<std::int16_t> atTonePeak(const std::vector<double>& out) {
 }
 
 // Adds `voice` into `mix` from sample `start` on, each voice at the same peak level.
-void addAtUnitPeak(std::vector<double>& mix, std::size_t start, const std::vector<double>& voice) {
+void addAtUnitPeak(std::vector<double>& mix, std::size_t start, std::span<const double> voice) {
     const double peak = peakOf(voice);
     if (peak <= 0.0)
         return;
     const double gain = 1.0 / peak;
-    if (mix.size() < start + voice.size())
-        mix.resize(start + voice.size());
     for (std::size_t i = 0; i < voice.size(); ++i)
         mix[start + i] += voice[i] * gain;
+}
+
+// One voice of a phrase: where it starts, how long it lasts and how long it fades out.
+struct Voice {
+    double frequencyHz;
+    std::size_t start;
+    std::size_t frames;
+    std::size_t fadeOut;
+};
+
+// The voices mixed, voice k's noise from seed + k, the whole at TonePeakDbfs. The buffers are
+// the calling thread's own and keep their memory from one phrase to the next, so a click pays
+// for the strings, not for fresh pages.
+std::vector<std::int16_t> mixed(std::span<const Voice> voices, std::uint32_t seed) {
+    thread_local std::vector<double> mix;
+    thread_local std::vector<double> voice;
+    std::size_t total = 0;
+    for (const Voice& v : voices)
+        total = std::max(total, v.start + v.frames);
+    mix.assign(total, 0.0);
+    for (std::size_t k = 0; k < voices.size(); ++k) {
+        const Voice& v = voices[k];
+        voice.resize(v.frames);
+        ring(voice, v.frequencyHz, seed + std::uint32_t(k), v.fadeOut);
+        addAtUnitPeak(mix, v.start, voice);
+    }
+    return atTonePeak(mix);
 }
 
 } // namespace
 
 std::vector<std::int16_t> pluckedString(double frequencyHz, std::uint32_t seed) {
-    return atTonePeak(
-        ringing(frequencyHz, seed, framesOf(ToneSeconds), framesOf(ToneFadeOutSeconds)));
+    std::vector<double> out(framesOf(ToneSeconds));
+    ring(out, frequencyHz, seed, framesOf(ToneFadeOutSeconds));
+    return atTonePeak(out);
 }
 
 std::vector<std::int16_t> strum(std::span<const double> frequenciesHz, std::uint32_t seed) {
-    std::vector<double> mix;
+    std::vector<Voice> voices;
     for (std::size_t k = 0; k < frequenciesHz.size(); ++k)
-        addAtUnitPeak(mix, k * framesOf(StrumGapSeconds),
-                      ringing(frequenciesHz[k], seed + std::uint32_t(k), framesOf(ToneSeconds),
-                              framesOf(ToneFadeOutSeconds)));
-    return atTonePeak(mix);
+        voices.push_back({frequenciesHz[k], k * framesOf(StrumGapSeconds), framesOf(ToneSeconds),
+                          framesOf(ToneFadeOutSeconds)});
+    return mixed(voices, seed);
 }
 
 std::vector<std::int16_t> run(std::span<const double> frequenciesHz, std::uint32_t seed) {
-    std::vector<double> mix;
+    std::vector<Voice> voices;
     const std::size_t step = framesOf(RunStepSeconds);
     const std::size_t damp = framesOf(DampSeconds);
     for (std::size_t k = 0; k < frequenciesHz.size(); ++k) {
         const bool last = k + 1 == frequenciesHz.size();
-        addAtUnitPeak(mix, k * step,
-                      ringing(frequenciesHz[k], seed + std::uint32_t(k),
-                              last ? framesOf(ToneSeconds) : step + damp,
-                              last ? framesOf(ToneFadeOutSeconds) : damp));
+        voices.push_back({frequenciesHz[k], k * step, last ? framesOf(ToneSeconds) : step + damp,
+                          last ? framesOf(ToneFadeOutSeconds) : damp});
     }
-    return atTonePeak(mix);
+    return mixed(voices, seed);
 }
 
 } // namespace plektaro::audio
