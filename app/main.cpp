@@ -1,8 +1,8 @@
 #include "shell.h"
 
+#include "ui/diagnostics/diagnostics.h"
 #include "ui/sponsor/panel_engine_loader.h"
 #include "ui/toolkit/appearance.h"
-#include "ui/diagnostics/diagnostics.h"
 
 #include <QApplication>
 
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     plektaro::app::Shell shell(plektaro::app::makeScreen, [] { QCoreApplication::exit(0); });
     shell.start();
     // The sponsor panels' browser engine loads once the main screen is on view.
-    plektaro::ui::startPanelEngine(*shell.screen(plektaro::ScreenId::Startup));
+    plektaro::ui::startPanelEngine(*shell.screen(plektaro::ScreenId::MainMenu));
     const int status = QApplication::exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;

@@ -4,9 +4,9 @@
 #include "ui/main_menu/main_menu.h"
 #include "ui/scales/scale_viewer.h"
 #include "ui/sponsor/sponsor_panels.h"
+#include "ui/text/text.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/layout.h"
-#include "ui/text/text.h"
 #include "ui/tuner/tuner.h"
 
 #include <QAction>
@@ -98,13 +98,13 @@ void runUnloadHandling(ui::Form& screen, ScreenId id) {
 
 std::unique_ptr<ui::Form> makeScreen(ScreenId id) {
     switch (id) {
-    case ScreenId::Startup:
+    case ScreenId::MainMenu:
         return std::make_unique<ui::MainMenu>();
-    case ScreenId::Form1:
+    case ScreenId::ChordChart:
         return std::make_unique<ui::ChordChart>();
-    case ScreenId::Form2:
+    case ScreenId::Tuner:
         return std::make_unique<ui::Tuner>();
-    case ScreenId::sclaes:
+    case ScreenId::ScaleViewer:
         return std::make_unique<ui::ScaleViewer>();
     }
     return nullptr;

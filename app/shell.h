@@ -20,10 +20,10 @@ struct PanelSizingRow {
 };
 // clang-format off
 inline constexpr std::array<PanelSizingRow, ScreenCount> PanelSizing{{
-    {ScreenId::Startup, true, false},
-    {ScreenId::Form1,   true, false},
-    {ScreenId::Form2,   true, false},
-    {ScreenId::sclaes,  true, true },
+    {ScreenId::MainMenu, true, false},
+    {ScreenId::ChordChart,   true, false},
+    {ScreenId::Tuner,   true, false},
+    {ScreenId::ScaleViewer,  true, true },
 }};
 // clang-format on
 

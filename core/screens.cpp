@@ -24,20 +24,6 @@ constexpr bool unloadRowsInScreenOrder() {
 static_assert(unloadRowsInScreenOrder(), "UnloadTable is indexed by ScreenId");
 } // namespace
 
-std::string_view nameOf(ScreenId id) {
-    switch (id) {
-    case ScreenId::Startup:
-        return "Startup";
-    case ScreenId::Form1:
-        return "Form1";
-    case ScreenId::Form2:
-        return "Form2";
-    case ScreenId::sclaes:
-        return "sclaes";
-    }
-    return {};
-}
-
 int ScreenSet::visibleCount() const {
     return static_cast<int>(
         std::count_if(states_.begin(), states_.end(), [](const State& s) { return s.visible; }));

@@ -7,16 +7,22 @@
 
 namespace plektaro {
 
-// The program's four screens.
-enum class ScreenId { Startup, Form1, Form2, sclaes };
+// The program's four screens. Each window keeps its own name as its objectName (ScreenNames).
+enum class ScreenId { MainMenu, ChordChart, Tuner, ScaleViewer };
 inline constexpr std::size_t ScreenCount = 4;
-inline constexpr std::array<ScreenId, ScreenCount> AllScreens{ScreenId::Startup, ScreenId::Form1,
-                                                              ScreenId::Form2, ScreenId::sclaes};
+inline constexpr std::array<ScreenId, ScreenCount> AllScreens{
+    ScreenId::MainMenu, ScreenId::ChordChart, ScreenId::Tuner, ScreenId::ScaleViewer};
 
 constexpr std::size_t indexOf(ScreenId id) {
     return static_cast<std::size_t>(id);
 }
-std::string_view nameOf(ScreenId id);
+// The windows' names, in ScreenId order: what their objectNames are and what the tables call
+// them.
+inline constexpr std::array<std::string_view, ScreenCount> ScreenNames{"Startup", "Form1", "Form2",
+                                                                       "sclaes"};
+constexpr std::string_view nameOf(ScreenId id) {
+    return ScreenNames[indexOf(id)];
+}
 
 // Which screens exist (loaded) and which are on screen (visible). Only a loaded screen can be
 // visible.
@@ -50,7 +56,7 @@ inline constexpr NavigationStep Show(ScreenId id) {
 inline constexpr NavigationStep Hide(ScreenId id) {
     return {StepKind::Hide, id};
 }
-inline constexpr NavigationStep End{StepKind::End, ScreenId::Startup};
+inline constexpr NavigationStep End{StepKind::End, ScreenId::MainMenu};
 
 // A main-screen label or menu item that moves between screens or ends the program.
 struct NavigationRow {
@@ -80,22 +86,22 @@ constexpr NavigationRow row(ScreenId s, std::string_view control, std::string_vi
 
 // clang-format off
 inline constexpr std::array<NavigationRow, 16> NavigationTable{{
-    detail::row(ScreenId::Startup, "Label2",     "Guitar Chords",  Hide(ScreenId::Startup), Show(ScreenId::Form1)),
-    detail::row(ScreenId::Startup, "Label3",     "Scales",         Show(ScreenId::sclaes),  Hide(ScreenId::Startup)),
-    detail::row(ScreenId::Startup, "Label4",     "Tuner",          Show(ScreenId::Form2),   Hide(ScreenId::Startup)),
-    detail::row(ScreenId::Startup, "Label6",     "Quit",           End),
-    detail::row(ScreenId::Form1,   "mnuExit",    "E&xit",          End),
-    detail::row(ScreenId::Form1,   "btm",        "&Back to Main",  Show(ScreenId::Startup), Hide(ScreenId::Form1)),
-    detail::row(ScreenId::Form1,   "bf",         "Tuner",          Hide(ScreenId::Form1),   Show(ScreenId::Form2)),
-    detail::row(ScreenId::Form1,   "dadvg",      "Scales",         Show(ScreenId::sclaes),  Hide(ScreenId::Form1)),
-    detail::row(ScreenId::Form2,   "btm",        "&Back to Main",  Show(ScreenId::Startup), Hide(ScreenId::Form2)),
-    detail::row(ScreenId::Form2,   "exndite",    "E&xit",          End),
-    detail::row(ScreenId::Form2,   "mnuChords",  "&Chords",        Show(ScreenId::Form1),   Hide(ScreenId::Form2)),
-    detail::row(ScreenId::Form2,   "scales",     "&Scales",        Show(ScreenId::sclaes),  Hide(ScreenId::Form2)),
-    detail::row(ScreenId::sclaes,  "mnuBAck",    "&Back To Main",  Show(ScreenId::Startup), Hide(ScreenId::sclaes)),
-    detail::row(ScreenId::sclaes,  "mnuENd",     "E&xit",          End),
-    detail::row(ScreenId::sclaes,  "mnbuCHords", "Chords",         Show(ScreenId::Form1),   Hide(ScreenId::sclaes)),
-    detail::row(ScreenId::sclaes,  "sgd",        "Tuner",          Show(ScreenId::Form2),   Hide(ScreenId::sclaes)),
+    detail::row(ScreenId::MainMenu, "Label2",     "Guitar Chords",  Hide(ScreenId::MainMenu), Show(ScreenId::ChordChart)),
+    detail::row(ScreenId::MainMenu, "Label3",     "Scales",         Show(ScreenId::ScaleViewer),  Hide(ScreenId::MainMenu)),
+    detail::row(ScreenId::MainMenu, "Label4",     "Tuner",          Show(ScreenId::Tuner),   Hide(ScreenId::MainMenu)),
+    detail::row(ScreenId::MainMenu, "Label6",     "Quit",           End),
+    detail::row(ScreenId::ChordChart,   "mnuExit",    "E&xit",          End),
+    detail::row(ScreenId::ChordChart,   "btm",        "&Back to Main",  Show(ScreenId::MainMenu), Hide(ScreenId::ChordChart)),
+    detail::row(ScreenId::ChordChart,   "bf",         "Tuner",          Hide(ScreenId::ChordChart),   Show(ScreenId::Tuner)),
+    detail::row(ScreenId::ChordChart,   "dadvg",      "Scales",         Show(ScreenId::ScaleViewer),  Hide(ScreenId::ChordChart)),
+    detail::row(ScreenId::Tuner,   "btm",        "&Back to Main",  Show(ScreenId::MainMenu), Hide(ScreenId::Tuner)),
+    detail::row(ScreenId::Tuner,   "exndite",    "E&xit",          End),
+    detail::row(ScreenId::Tuner,   "mnuChords",  "&Chords",        Show(ScreenId::ChordChart),   Hide(ScreenId::Tuner)),
+    detail::row(ScreenId::Tuner,   "scales",     "&Scales",        Show(ScreenId::ScaleViewer),  Hide(ScreenId::Tuner)),
+    detail::row(ScreenId::ScaleViewer,  "mnuBAck",    "&Back To Main",  Show(ScreenId::MainMenu), Hide(ScreenId::ScaleViewer)),
+    detail::row(ScreenId::ScaleViewer,  "mnuENd",     "E&xit",          End),
+    detail::row(ScreenId::ScaleViewer,  "mnbuCHords", "Chords",         Show(ScreenId::ChordChart),   Hide(ScreenId::ScaleViewer)),
+    detail::row(ScreenId::ScaleViewer,  "sgd",        "Tuner",          Show(ScreenId::Tuner),   Hide(ScreenId::ScaleViewer)),
 }};
 // clang-format on
 
@@ -111,10 +117,10 @@ struct UnloadRow {
 };
 // clang-format off
 inline constexpr std::array<UnloadRow, ScreenCount> UnloadTable{{
-    {ScreenId::Startup, {Show(ScreenId::Startup), End}, 2},
-    {ScreenId::Form1,   {Show(ScreenId::Startup), End}, 1},
-    {ScreenId::Form2,   {Show(ScreenId::Startup), End}, 1},
-    {ScreenId::sclaes,  {Show(ScreenId::Startup), End}, 1},
+    {ScreenId::MainMenu, {Show(ScreenId::MainMenu), End}, 2},
+    {ScreenId::ChordChart,   {Show(ScreenId::MainMenu), End}, 1},
+    {ScreenId::Tuner,   {Show(ScreenId::MainMenu), End}, 1},
+    {ScreenId::ScaleViewer,  {Show(ScreenId::MainMenu), End}, 1},
 }};
 // clang-format on
 
@@ -142,7 +148,7 @@ public:
     explicit Navigator(ScreenHost& host)
         : host_(host) {}
 
-    void start() { show(ScreenId::Startup); }
+    void start() { show(ScreenId::MainMenu); }
     void show(ScreenId id);
     void hide(ScreenId id);
     void end();

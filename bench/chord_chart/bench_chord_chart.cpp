@@ -44,8 +44,8 @@ using Paint = void (*)(ChordChart&);
 void pickAndPaint(benchmark::State& state, Paint paint) {
     // With its sponsor panels, loaded, as the shell shows it.
     ChordChart chart;
-    createSponsorPanels(chart, ScreenId::Form1);
-    app::runLoadHandling(chart, ScreenId::Form1);
+    createSponsorPanels(chart, ScreenId::ChordChart);
+    app::runLoadHandling(chart, ScreenId::ChordChart);
     chart.show();
     QApplication::processEvents();
     const std::vector<Pick> picks = everyChord(chart);

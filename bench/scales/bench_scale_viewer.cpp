@@ -44,7 +44,7 @@ QByteArray pictureBytes() {
 
 void BM_ClickToPaintedPicture(benchmark::State& state) {
     ScaleViewer viewer;
-    createSponsorPanels(viewer, ScreenId::sclaes); // as the shell makes it
+    createSponsorPanels(viewer, ScreenId::ScaleViewer); // as the shell makes it
     viewer.control<ComboBox>("Combo1").setText(QStringLiteral("Dorian"));
     viewer.control<ComboBox>("Combo2").setText(QStringLiteral("E"));
     viewer.show();

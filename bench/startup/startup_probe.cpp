@@ -113,7 +113,7 @@ int runProgram(bool panels) {
     QApplication::setQuitOnLastWindowClosed(false);
     app::Shell shell(app::makeScreen, [] { QCoreApplication::exit(0); });
     shell.start();
-    auto& menu = static_cast<ui::MainMenu&>(*shell.screen(ScreenId::Startup));
+    auto& menu = static_cast<ui::MainMenu&>(*shell.screen(ScreenId::MainMenu));
     ui::startPanelEngine(menu);
 
     QElapsedTimer clock;
@@ -157,12 +157,12 @@ int runProgram(bool panels) {
                 if (row.screen == screen && row.control == control)
                     shell.navigator().perform(row);
         };
-        perform(ScreenId::Startup, "Label2"); // Guitar Chords
-        more += panelsOf(*shell.screen(ScreenId::Form1));
-        perform(ScreenId::Form1, "bf"); // Tuner
-        more += panelsOf(*shell.screen(ScreenId::Form2));
-        perform(ScreenId::Form2, "scales");
-        more += panelsOf(*shell.screen(ScreenId::sclaes));
+        perform(ScreenId::MainMenu, "Label2"); // Guitar Chords
+        more += panelsOf(*shell.screen(ScreenId::ChordChart));
+        perform(ScreenId::ChordChart, "bf"); // Tuner
+        more += panelsOf(*shell.screen(ScreenId::Tuner));
+        perform(ScreenId::Tuner, "scales");
+        more += panelsOf(*shell.screen(ScreenId::ScaleViewer));
         // The screens left behind are hidden and paint nothing: their pages count once loaded.
         for (ui::WebPanel* panel : more)
             QObject::connect(panel, &ui::WebPanel::pageFinished, &menu, [&, n = more.size()] {

@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(content.path());
     ui::Tuner tuner;
-    ui::createSponsorPanels(tuner, ScreenId::Form2); // as the shell makes it
+    ui::createSponsorPanels(tuner, ScreenId::Tuner); // as the shell makes it
     QDir::setCurrent(previous);
     tuner.show();
     bench::runEventsFor(500);

@@ -50,9 +50,9 @@ struct NavigationFixture : ::testing::Test {
 TEST_F(NavigationFixture, StartLoadsAndShowsOnlyTheMainScreen) {
     EXPECT_EQ(host.calls,
               (std::vector<std::string>{"create Startup", "load Startup", "show Startup"}));
-    for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::sclaes})
+    for (ScreenId id : {ScreenId::ChordChart, ScreenId::Tuner, ScreenId::ScaleViewer})
         EXPECT_FALSE(nav.screens().loaded(id)) << nameOf(id);
-    expectOnlyVisible(ScreenId::Startup);
+    expectOnlyVisible(ScreenId::MainMenu);
 }
 
 // Every row that moves between screens, from the main screen and from a visible feature screen,
@@ -66,8 +66,8 @@ TEST_F(NavigationFixture, EveryMovingRowLeavesExactlyItsTargetVisible) {
         Navigator n{h};
         n.start();
         n.show(row.screen);
-        if (row.screen != ScreenId::Startup)
-            n.hide(ScreenId::Startup);
+        if (row.screen != ScreenId::MainMenu)
+            n.hide(ScreenId::MainMenu);
         n.perform(row);
         const NavigationStep& shown =
             row.steps[0].kind == StepKind::Show ? row.steps[0] : row.steps[1];
@@ -80,71 +80,71 @@ TEST_F(NavigationFixture, EveryMovingRowLeavesExactlyItsTargetVisible) {
 
 TEST_F(NavigationFixture, HideFirstRowsLeaveNoScreenVisibleBetweenTheirSteps) {
     host.calls.clear();
-    use(ScreenId::Startup, "Label2"); // "Guitar Chords" hides first
+    use(ScreenId::MainMenu, "Label2"); // "Guitar Chords" hides first
     EXPECT_EQ(host.calls, (std::vector<std::string>{"hide Startup", "create Form1", "load Form1",
                                                     "show Form1"}));
     host.calls.clear();
-    use(ScreenId::Form1, "bf"); // "Tuner" on the chord chart hides first too
+    use(ScreenId::ChordChart, "bf"); // "Tuner" on the chord chart hides first too
     EXPECT_EQ(host.calls,
               (std::vector<std::string>{"hide Form1", "create Form2", "load Form2", "show Form2"}));
 }
 
 TEST_F(NavigationFixture, ShowFirstRowsLoadTheNewScreenWhileTheOldOneIsStillVisible) {
     host.calls.clear();
-    use(ScreenId::Startup, "Label3"); // "Scales"
+    use(ScreenId::MainMenu, "Label3"); // "Scales"
     EXPECT_EQ(host.calls, (std::vector<std::string>{"create sclaes", "load sclaes", "show sclaes",
                                                     "hide Startup"}));
 }
 
 TEST_F(NavigationFixture, ShowingAHiddenScreenNeverRunsItsLoadHandlingAgain) {
-    use(ScreenId::Startup, "Label2");
-    use(ScreenId::Form1, "btm");
-    use(ScreenId::Startup, "Label2");
+    use(ScreenId::MainMenu, "Label2");
+    use(ScreenId::ChordChart, "btm");
+    use(ScreenId::MainMenu, "Label2");
     EXPECT_EQ(host.count("load Form1"), 1);
     EXPECT_EQ(host.count("create Form1"), 1);
-    expectOnlyVisible(ScreenId::Form1);
+    expectOnlyVisible(ScreenId::ChordChart);
 }
 
 TEST_F(NavigationFixture, ClosingAFeatureScreenShowsTheMainScreenThenUnloadsIt) {
-    use(ScreenId::Startup, "Label2");
+    use(ScreenId::MainMenu, "Label2");
     host.calls.clear();
-    nav.closeRequest(ScreenId::Form1);
+    nav.closeRequest(ScreenId::ChordChart);
     EXPECT_EQ(host.calls,
               (std::vector<std::string>{"unload Form1", "show Startup", "destroy Form1"}));
-    EXPECT_FALSE(nav.screens().loaded(ScreenId::Form1));
-    expectOnlyVisible(ScreenId::Startup);
+    EXPECT_FALSE(nav.screens().loaded(ScreenId::ChordChart));
+    expectOnlyVisible(ScreenId::MainMenu);
 
-    use(ScreenId::Startup, "Label2");
+    use(ScreenId::MainMenu, "Label2");
     EXPECT_EQ(host.count("create Form1"), 1) << "a closed screen is created afresh";
     EXPECT_EQ(host.count("load Form1"), 1);
 }
 
 TEST_F(NavigationFixture, ClosingTheScaleViewerRunsItsOwnUnloadHandlingBeforeShowingMain) {
-    use(ScreenId::Startup, "Label3");
+    use(ScreenId::MainMenu, "Label3");
     host.calls.clear();
-    nav.closeRequest(ScreenId::sclaes);
+    nav.closeRequest(ScreenId::ScaleViewer);
     EXPECT_EQ(host.calls,
               (std::vector<std::string>{"unload sclaes", "show Startup", "destroy sclaes"}));
 }
 
 TEST_F(NavigationFixture, AllFourLoadedOnlyMainVisibleAfterATourThroughTheMenus) {
-    use(ScreenId::Startup, "Label4");
-    use(ScreenId::Form2, "mnuChords");
-    use(ScreenId::Form1, "dadvg");
-    use(ScreenId::sclaes, "mnuBAck");
+    use(ScreenId::MainMenu, "Label4");
+    use(ScreenId::Tuner, "mnuChords");
+    use(ScreenId::ChordChart, "dadvg");
+    use(ScreenId::ScaleViewer, "mnuBAck");
     for (ScreenId id : AllScreens)
         EXPECT_TRUE(nav.screens().loaded(id)) << nameOf(id);
-    expectOnlyVisible(ScreenId::Startup);
+    expectOnlyVisible(ScreenId::MainMenu);
 }
 
 TEST_F(NavigationFixture, TunerFromChordChartThenBackLeavesTheChordChartLoadedAndHidden) {
-    use(ScreenId::Startup, "Label2");
-    use(ScreenId::Form1, "bf");
-    expectOnlyVisible(ScreenId::Form2);
-    use(ScreenId::Form2, "btm");
-    expectOnlyVisible(ScreenId::Startup);
-    EXPECT_TRUE(nav.screens().loaded(ScreenId::Form1));
-    EXPECT_FALSE(nav.screens().visible(ScreenId::Form1));
+    use(ScreenId::MainMenu, "Label2");
+    use(ScreenId::ChordChart, "bf");
+    expectOnlyVisible(ScreenId::Tuner);
+    use(ScreenId::Tuner, "btm");
+    expectOnlyVisible(ScreenId::MainMenu);
+    EXPECT_TRUE(nav.screens().loaded(ScreenId::ChordChart));
+    EXPECT_FALSE(nav.screens().visible(ScreenId::ChordChart));
 }
 
 // End from every screen: no unload handling, no Show of the main screen on the way out, and
@@ -157,42 +157,42 @@ TEST(Navigation, EndRowsStopEverythingWithoutUnloadHandling) {
         RecordingHost host;
         Navigator nav{host};
         nav.start();
-        nav.show(ScreenId::Form1);
-        nav.show(ScreenId::Form2);
-        nav.show(ScreenId::sclaes);
-        nav.hide(ScreenId::Startup);
+        nav.show(ScreenId::ChordChart);
+        nav.show(ScreenId::Tuner);
+        nav.show(ScreenId::ScaleViewer);
+        nav.hide(ScreenId::MainMenu);
         host.calls.clear();
 
         nav.perform(row);
         EXPECT_EQ(host.calls, std::vector<std::string>{"end"});
         EXPECT_TRUE(nav.ended());
 
-        nav.show(ScreenId::Startup);
-        nav.closeRequest(ScreenId::Form1);
-        nav.perform(*findNavigation(ScreenId::Startup, "Label2"));
+        nav.show(ScreenId::MainMenu);
+        nav.closeRequest(ScreenId::ChordChart);
+        nav.perform(*findNavigation(ScreenId::MainMenu, "Label2"));
         EXPECT_EQ(host.calls, std::vector<std::string>{"end"}) << "requests after End are ignored";
     }
 }
 
 TEST_F(NavigationFixture, ClosingTheMainScreenEndsTheProgram) {
     host.calls.clear();
-    nav.closeRequest(ScreenId::Startup);
+    nav.closeRequest(ScreenId::MainMenu);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"unload Startup", "show Startup", "end"}));
     EXPECT_TRUE(nav.ended());
 }
 
 TEST_F(NavigationFixture, CloseRequestForAScreenThatIsNotLoadedIsIgnored) {
     host.calls.clear();
-    nav.closeRequest(ScreenId::Form2);
+    nav.closeRequest(ScreenId::Tuner);
     EXPECT_TRUE(host.calls.empty());
 }
 
 TEST(NavigationTable, LookupIsScopedToTheScreen) {
-    EXPECT_TRUE(findNavigation(ScreenId::Form1, "btm"));
-    EXPECT_TRUE(findNavigation(ScreenId::Form2, "btm"));
-    EXPECT_FALSE(findNavigation(ScreenId::sclaes, "btm"));
-    EXPECT_FALSE(findNavigation(ScreenId::Startup, "Label5"));
-    EXPECT_FALSE(findNavigation(ScreenId::Form1, "mnuexit")) << "names are case-sensitive";
+    EXPECT_TRUE(findNavigation(ScreenId::ChordChart, "btm"));
+    EXPECT_TRUE(findNavigation(ScreenId::Tuner, "btm"));
+    EXPECT_FALSE(findNavigation(ScreenId::ScaleViewer, "btm"));
+    EXPECT_FALSE(findNavigation(ScreenId::MainMenu, "Label5"));
+    EXPECT_FALSE(findNavigation(ScreenId::ChordChart, "mnuexit")) << "names are case-sensitive";
 }
 
 } // namespace

@@ -50,9 +50,9 @@ struct FeatureScreen {
 };
 // clang-format off
 constexpr std::array<FeatureScreen, 3> FeatureScreens{{
-    {ScreenId::Form1,  "Label2"},
-    {ScreenId::Form2,  "Label4"},
-    {ScreenId::sclaes, "Label3"},
+    {ScreenId::ChordChart,  "Label2"},
+    {ScreenId::Tuner,  "Label4"},
+    {ScreenId::ScaleViewer, "Label3"},
 }};
 // clang-format on
 
@@ -97,7 +97,7 @@ struct PagesLoaded : QObject {
 };
 
 int run(app::Shell& shell, int cycles, bool withEngine) {
-    ui::Form& main = *shell.screen(ScreenId::Startup);
+    ui::Form& main = *shell.screen(ScreenId::MainMenu);
     const int helpersBeforeEngine = helperProcesses();
     if (withEngine) {
         PagesLoaded mainPages(main);
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     app::Shell shell(app::makeScreen, [] { QCoreApplication::exit(0); });
     shell.start();
     if (withEngine)
-        ui::startPanelEngine(*shell.screen(ScreenId::Startup));
+        ui::startPanelEngine(*shell.screen(ScreenId::MainMenu));
     int failed = 0;
     QTimer::singleShot(0, &app, [&] {
         failed = run(shell, cycles, withEngine);

@@ -329,7 +329,7 @@ struct PanelsModel {
 };
 
 struct Model {
-    ScreenId visible = ScreenId::Startup;
+    ScreenId visible = ScreenId::MainMenu;
     std::array<bool, ScreenCount> loaded{true, false, false, false};
     std::string_view lit; // the main screen's last menu label under the pointer
     ChordChartModel chart;
@@ -496,7 +496,7 @@ private:
         model_ = Model{};
         shell_ = std::make_unique<app::Shell>(
             [this](ScreenId id) -> std::unique_ptr<Form> {
-                if (id == ScreenId::Form2)
+                if (id == ScreenId::Tuner)
                     return std::make_unique<Tuner>(players_.factory());
                 return app::makeScreen(id);
             },
@@ -540,19 +540,19 @@ private:
             {Act::Notify,   8 },
         };
         switch (model_.visible) {
-        case ScreenId::Startup:
+        case ScreenId::MainMenu:
             choices.push_back({Act::Pointer, 12});
             break;
-        case ScreenId::Form1:
+        case ScreenId::ChordChart:
             choices.push_back({Act::Pick, 14});
             choices.push_back({Act::Type, 10});
             choices.push_back({Act::Tick, 4});
             break;
-        case ScreenId::Form2:
+        case ScreenId::Tuner:
             choices.push_back({Act::Tuning, 10});
             choices.push_back({Act::String, 14});
             break;
-        case ScreenId::sclaes:
+        case ScreenId::ScaleViewer:
             choices.push_back({Act::Pick, 10});
             choices.push_back({Act::Type, 8});
             choices.push_back({Act::Button, 10});
@@ -581,7 +581,7 @@ private:
         case Act::Pointer:
             return movePointer();
         case Act::Pick:
-            return model_.visible == ScreenId::Form1 ? pickChord() : pickScaleOrTonic();
+            return model_.visible == ScreenId::ChordChart ? pickChord() : pickScaleOrTonic();
         case Act::Type:
             return typeIntoPicker();
         case Act::Tick:
@@ -610,12 +610,12 @@ private:
 
         const std::optional<ScreenId> to = destinationOf(*row);
         const bool creates = to && !model_.isLoaded(*to);
-        if (row->screen == ScreenId::Startup) {
-            auto& label = screen(ScreenId::Startup)->control<Label>(row->control);
+        if (row->screen == ScreenId::MainMenu) {
+            auto& label = screen(ScreenId::MainMenu)->control<Label>(row->control);
             const QRect rect = toPixels(label.place());
             QPoint at(rect.left() + below(rng_, rect.width()),
                       rect.top() + below(rng_, rect.height()));
-            Container& client = screen(ScreenId::Startup)->client();
+            Container& client = screen(ScreenId::MainMenu)->client();
             if (client.childAt(at))
                 at = rect.center(); // a sponsor panel covers that pixel
             pointerAt(client, at, true);
@@ -629,7 +629,7 @@ private:
             return endOfRun();
         model_.visible = *to;
         model_.loaded[indexOf(*to)] = true;
-        if (creates && *to == ScreenId::Form2)
+        if (creates && *to == ScreenId::Tuner)
             expectPlayers("make");
     }
 
@@ -643,9 +643,9 @@ private:
         screen(id)->close();
         if (id != model_.visible)
             return; // a hidden screen has no close box: the request changes nothing
-        if (id == ScreenId::Startup)
+        if (id == ScreenId::MainMenu)
             return endOfRun();
-        model_.visible = ScreenId::Startup;
+        model_.visible = ScreenId::MainMenu;
         forget(id);
     }
 
@@ -654,23 +654,23 @@ private:
         model_.loaded[indexOf(id)] = false;
         model_.panels[indexOf(id)] = PanelsModel{};
         switch (id) {
-        case ScreenId::Form1:
+        case ScreenId::ChordChart:
             model_.chart = ChordChartModel{};
             break;
-        case ScreenId::Form2:
+        case ScreenId::Tuner:
             model_.tuner = TunerModel{};
             expectPlayers("drop");
             break;
-        case ScreenId::sclaes:
+        case ScreenId::ScaleViewer:
             model_.scales = ScalesModel{};
             break;
-        case ScreenId::Startup:
+        case ScreenId::MainMenu:
             break;
         }
     }
 
     void endOfRun() {
-        if (model_.isLoaded(ScreenId::Form2))
+        if (model_.isLoaded(ScreenId::Tuner))
             expectPlayers("drop");
         model_.ended = true;
         ++ends_;
@@ -745,21 +745,21 @@ private:
 
         PanelsModel& shown = model_.panels[indexOf(id)];
         const QString site = sponsorSiteAddress();
-        if (id == ScreenId::Form1 && right) {
+        if (id == ScreenId::ChordChart && right) {
             shown.rightPage = site;
             if (notice == Notice::NoticeOne)
                 shown.rightKeptAddress = site;
         }
-        if (id == ScreenId::Form1 && !right && notice == Notice::NoticeOne)
+        if (id == ScreenId::ChordChart && !right && notice == Notice::NoticeOne)
             boxesExpected_ = 1;
         if (view) {
-            const bool reloads = id == ScreenId::Startup && right && notice == Notice::NoticeTwo;
+            const bool reloads = id == ScreenId::MainMenu && right && notice == Notice::NoticeTwo;
             EXPECT_EQ(view->reloads - reloadsBefore, reloads ? 1 : 0);
         }
     }
 
     void movePointer() {
-        Form& main = *screen(ScreenId::Startup);
+        Form& main = *screen(ScreenId::MainMenu);
         Container& client = main.client();
         const QPoint at(below(rng_, client.rect().width()), below(rng_, client.rect().height()));
         note("pointer to (" + std::to_string(at.x()) + ", " + std::to_string(at.y()) + ")");
@@ -774,19 +774,19 @@ private:
     ComboBox& pickerOnView(int which) {
         constexpr std::array<std::string_view, 2> chart{"Combo4", "Combo3"};
         constexpr std::array<std::string_view, 2> scales{"Combo1", "Combo2"};
-        const auto& names = model_.visible == ScreenId::Form1 ? chart : scales;
+        const auto& names = model_.visible == ScreenId::ChordChart ? chart : scales;
         return screen(model_.visible)->control<ComboBox>(names[std::size_t(which)]);
     }
 
     QString& fieldModel(int which) {
-        if (model_.visible == ScreenId::Form1)
+        if (model_.visible == ScreenId::ChordChart)
             return which == 0 ? model_.chart.g : model_.chart.c;
         return which == 0 ? model_.scales.scale : model_.scales.tonic;
     }
 
     void pickChord() {
         const auto list = oneIn(rng_, 2) ? ChordList::CToF : ChordList::GToPower;
-        ComboBox& combo = screen(ScreenId::Form1)->control<ComboBox>(pickerOf(list).control);
+        ComboBox& combo = screen(ScreenId::ChordChart)->control<ComboBox>(pickerOf(list).control);
         const std::span<const ChordEntry> chords = chordsOf(list);
         const int index = below(rng_, int(chords.size()));
         const ChordEntry& entry = chords[std::size_t(index)];
@@ -851,13 +851,13 @@ private:
     void tickByHand() {
         const auto string = std::size_t(below(rng_, int(StringCount)));
         note("Form1: click " + std::string(OpenStringBoxes[string].name));
-        screen(ScreenId::Form1)->control<CheckBox>(OpenStringBoxes[string].name).click();
+        screen(ScreenId::ChordChart)->control<CheckBox>(OpenStringBoxes[string].name).click();
         model_.chart.ticks[string] = !model_.chart.ticks[string];
     }
 
     void pressViewButton() {
         note("sclaes: Click to View");
-        screen(ScreenId::sclaes)->control<CommandButton>("Command1").click();
+        screen(ScreenId::ScaleViewer)->control<CommandButton>("Command1").click();
         ScalesModel& scales = model_.scales;
         const auto scale = scaleIndex(scales.scale.toStdString());
         const auto tonic = tonicIndex(scales.tonic.toStdString());
@@ -875,7 +875,7 @@ private:
     void chooseTuning() {
         const TuningPanel& panel = TuningPanels[std::size_t(below(rng_, int(TuningCount)))];
         note("Form2: Tunings " + std::string(panel.menuItem));
-        screen(ScreenId::Form2)->menuItem(panel.menuItem)->trigger();
+        screen(ScreenId::Tuner)->menuItem(panel.menuItem)->trigger();
         model_.tuner.chosen = panel.tuning;
     }
 
@@ -889,7 +889,7 @@ private:
         });
         note("Form2: click string " + std::to_string(string) + " (" + std::string(picture.image) +
              ")");
-        Form& tuner = *screen(ScreenId::Form2);
+        Form& tuner = *screen(ScreenId::Tuner);
         const Frame& frame = tuner.control<Frame>(panel.frame);
         const QPoint at = frame.geometry().topLeft() +
                           toPixels(tuner.control<Image>(picture.image).place()).center();
@@ -932,12 +932,12 @@ private:
         EXPECT_EQ(visible, 1) << "exactly one screen on view";
         if (HasFailure())
             return;
-        checkMainScreen(*screen(ScreenId::Startup));
-        if (const Form* chart = screen(ScreenId::Form1))
+        checkMainScreen(*screen(ScreenId::MainMenu));
+        if (const Form* chart = screen(ScreenId::ChordChart))
             checkChordChart(*chart);
-        if (const Form* tuner = screen(ScreenId::Form2))
+        if (const Form* tuner = screen(ScreenId::Tuner))
             checkTuner(*tuner);
-        if (const Form* scales = screen(ScreenId::sclaes))
+        if (const Form* scales = screen(ScreenId::ScaleViewer))
             checkScales(*scales);
     }
 
@@ -1070,14 +1070,14 @@ TEST(CloseRequest, ForAHiddenScreenLeavesEveryScreenAsItWas) {
             int ended = 0;
             app::Shell shell(
                 [&](ScreenId id) -> std::unique_ptr<Form> {
-                    if (id == ScreenId::Form2)
+                    if (id == ScreenId::Tuner)
                         return std::make_unique<Tuner>(players.factory());
                     return app::makeScreen(id);
                 },
                 [&] { ++ended; });
             shell.start();
             for (const NavigationRow& open : NavigationTable)
-                if (open.screen == ScreenId::Startup && destinationOf(open) == hidden)
+                if (open.screen == ScreenId::MainMenu && destinationOf(open) == hidden)
                     shell.navigator().perform(open);
             shell.navigator().perform(away);
             Form* before = shell.screen(hidden);

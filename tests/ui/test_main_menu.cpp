@@ -127,7 +127,7 @@ TEST_F(MainMenuFixture, TitlePictureIsTheTwoColourArtwork) {
 TEST(MainMenuInShell, StateSurvivesAnotherScreenAndAnimationFinishesWhileHidden) {
     app::Shell shell(app::makeScreen, [] {});
     shell.start();
-    auto& menu = static_cast<MainMenu&>(*shell.screen(ScreenId::Startup));
+    auto& menu = static_cast<MainMenu&>(*shell.screen(ScreenId::MainMenu));
     menu.animationStep();
     QTest::mouseMove(&menu.client(), toPixels(menu.control<Label>("Label3").place()).center());
     emit menu.control<Label>("Label3").clicked();
@@ -135,7 +135,7 @@ TEST(MainMenuInShell, StateSurvivesAnotherScreenAndAnimationFinishesWhileHidden)
 
     for (int i = 0; i < 40; ++i)
         menu.animationStep(); // what the still running timer does meanwhile
-    shell.screen(ScreenId::sclaes)->menuItem("mnuBAck")->trigger();
+    shell.screen(ScreenId::ScaleViewer)->menuItem("mnuBAck")->trigger();
     EXPECT_TRUE(menu.isVisible());
     EXPECT_EQ(menu.control<Image>("Image1").left(), 3640);
     EXPECT_EQ(menu.control<Label>("Label1").left(), 4740);
@@ -146,7 +146,7 @@ TEST(MainMenuInShell, StateSurvivesAnotherScreenAndAnimationFinishesWhileHidden)
 TEST(MainMenuInShell, TheTimerReallyTicksWhileTheScreenIsHidden) {
     app::Shell shell(app::makeScreen, [] {});
     shell.start();
-    auto& menu = static_cast<MainMenu&>(*shell.screen(ScreenId::Startup));
+    auto& menu = static_cast<MainMenu&>(*shell.screen(ScreenId::MainMenu));
     emit menu.control<Label>("Label4").clicked();
     ASSERT_FALSE(menu.isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return menu.control<Image>("Image1").left() == 3640; }, 5000))

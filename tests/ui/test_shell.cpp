@@ -44,13 +44,13 @@ struct ShellFixture : ::testing::Test {
     std::unique_ptr<ui::Form> counted(ScreenId id) {
         const std::string name(nameOf(id));
         switch (id) {
-        case ScreenId::Startup:
+        case ScreenId::MainMenu:
             return std::make_unique<Counted<ui::MainMenu>>(counts, name);
-        case ScreenId::Form1:
+        case ScreenId::ChordChart:
             return std::make_unique<Counted<ui::ChordChart>>(counts, name);
-        case ScreenId::Form2:
+        case ScreenId::Tuner:
             return std::make_unique<Counted<ui::Tuner>>(counts, name);
-        case ScreenId::sclaes:
+        case ScreenId::ScaleViewer:
             return std::make_unique<Counted<ui::ScaleViewer>>(counts, name);
         }
         return nullptr;
@@ -62,7 +62,7 @@ struct ShellFixture : ::testing::Test {
     }
 
     void click(std::string_view label) {
-        emit shell.screen(ScreenId::Startup)->control<ui::Label>(label).clicked();
+        emit shell.screen(ScreenId::MainMenu)->control<ui::Label>(label).clicked();
     }
     void choose(ScreenId id, std::string_view item) {
         QAction* action = shell.screen(id)->menuItem(item);
@@ -78,59 +78,59 @@ struct ShellFixture : ::testing::Test {
 };
 
 TEST_F(ShellFixture, StartsWithOnlyTheMainScreenCreatedAndShown) {
-    expectOnlyVisible(ScreenId::Startup);
-    EXPECT_EQ(shell.screen(ScreenId::Form1), nullptr);
+    expectOnlyVisible(ScreenId::MainMenu);
+    EXPECT_EQ(shell.screen(ScreenId::ChordChart), nullptr);
     EXPECT_EQ(counts["load Startup"], 1);
-    EXPECT_EQ(shell.screen(ScreenId::Startup)->control<ui::Timer>("Timer1").interval(), 5);
+    EXPECT_EQ(shell.screen(ScreenId::MainMenu)->control<ui::Timer>("Timer1").interval(), 5);
 }
 
 TEST_F(ShellFixture, EveryNavigationItemMovesBetweenRealWindows) {
     click("Label2");
-    expectOnlyVisible(ScreenId::Form1);
-    choose(ScreenId::Form1, "bf");
-    expectOnlyVisible(ScreenId::Form2);
-    choose(ScreenId::Form2, "scales");
-    expectOnlyVisible(ScreenId::sclaes);
-    choose(ScreenId::sclaes, "mnbuCHords");
-    expectOnlyVisible(ScreenId::Form1);
-    choose(ScreenId::Form1, "dadvg");
-    choose(ScreenId::sclaes, "sgd");
-    choose(ScreenId::Form2, "mnuChords");
-    choose(ScreenId::Form1, "btm");
-    expectOnlyVisible(ScreenId::Startup);
+    expectOnlyVisible(ScreenId::ChordChart);
+    choose(ScreenId::ChordChart, "bf");
+    expectOnlyVisible(ScreenId::Tuner);
+    choose(ScreenId::Tuner, "scales");
+    expectOnlyVisible(ScreenId::ScaleViewer);
+    choose(ScreenId::ScaleViewer, "mnbuCHords");
+    expectOnlyVisible(ScreenId::ChordChart);
+    choose(ScreenId::ChordChart, "dadvg");
+    choose(ScreenId::ScaleViewer, "sgd");
+    choose(ScreenId::Tuner, "mnuChords");
+    choose(ScreenId::ChordChart, "btm");
+    expectOnlyVisible(ScreenId::MainMenu);
     for (const char* screen : {"load Form1", "load Form2", "load sclaes"})
         EXPECT_EQ(counts[screen], 1) << screen << ": hidden screens are never loaded again";
 }
 
 TEST_F(ShellFixture, HidingKeepsAWindowAndClosingDestroysIt) {
     click("Label4");
-    ui::Form* tuner = shell.screen(ScreenId::Form2);
-    choose(ScreenId::Form2, "btm");
+    ui::Form* tuner = shell.screen(ScreenId::Tuner);
+    choose(ScreenId::Tuner, "btm");
     click("Label4");
-    EXPECT_EQ(shell.screen(ScreenId::Form2), tuner) << "the same window, shown again";
+    EXPECT_EQ(shell.screen(ScreenId::Tuner), tuner) << "the same window, shown again";
 
     tuner->close();
-    expectOnlyVisible(ScreenId::Startup);
+    expectOnlyVisible(ScreenId::MainMenu);
     EXPECT_EQ(counts["unload Form2"], 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(shell.screen(ScreenId::Form2), nullptr);
+    EXPECT_EQ(shell.screen(ScreenId::Tuner), nullptr);
 
     click("Label4");
     EXPECT_EQ(counts["load Form2"], 2) << "a closed screen is created afresh";
-    expectOnlyVisible(ScreenId::Form2);
+    expectOnlyVisible(ScreenId::Tuner);
 }
 
 TEST_F(ShellFixture, ExitItemsEndTheProgramWithoutAnyUnloadHandling) {
     for (const auto& [screen, label, exitItem] : {
-             std::tuple{ScreenId::Form1,  "Label2", "mnuExit"},
-             std::tuple{ScreenId::Form2,  "Label4", "exndite"},
-             std::tuple{ScreenId::sclaes, "Label3", "mnuENd" }
+             std::tuple{ScreenId::ChordChart,  "Label2", "mnuExit"},
+             std::tuple{ScreenId::Tuner,       "Label4", "exndite"},
+             std::tuple{ScreenId::ScaleViewer, "Label3", "mnuENd" }
     }) {
         SCOPED_TRACE(exitItem);
         int ended = 0;
         Shell s{[&](ScreenId id) { return counted(id); }, [&] { ++ended; }};
         s.start();
-        emit s.screen(ScreenId::Startup)->control<ui::Label>(label).clicked();
+        emit s.screen(ScreenId::MainMenu)->control<ui::Label>(label).clicked();
         s.screen(screen)->menuItem(exitItem)->trigger();
         EXPECT_EQ(ended, 1);
         for (ScreenId id : AllScreens)
@@ -145,14 +145,14 @@ TEST_F(ShellFixture, ExitItemsEndTheProgramWithoutAnyUnloadHandling) {
 TEST_F(ShellFixture, QuitEndsTheProgramEvenWhileTheTitleIsStillSliding) {
     click("Label6");
     EXPECT_EQ(endings, 1);
-    EXPECT_EQ(shell.screen(ScreenId::Startup), nullptr);
+    EXPECT_EQ(shell.screen(ScreenId::MainMenu), nullptr);
 }
 
 TEST_F(ShellFixture, ClosingTheMainScreenEndsTheProgramCleanly) {
-    shell.screen(ScreenId::Startup)->close();
+    shell.screen(ScreenId::MainMenu)->close();
     EXPECT_EQ(counts["unload Startup"], 1);
     EXPECT_EQ(endings, 1);
-    EXPECT_EQ(shell.screen(ScreenId::Startup), nullptr);
+    EXPECT_EQ(shell.screen(ScreenId::MainMenu), nullptr);
 }
 
 } // namespace

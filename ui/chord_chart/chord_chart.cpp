@@ -1,9 +1,9 @@
 #include "chord_chart.h"
 
 #include "chord_chart_layout.h"
+#include "ui/text/text.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/layout.h"
-#include "ui/text/text.h"
 #include "ui/toolkit/windows.h"
 
 #include <QStringList>

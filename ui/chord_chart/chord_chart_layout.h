@@ -6,6 +6,7 @@
 
 #include "core/chord_library.h"
 #include "core/fretboard.h"
+#include "core/screens.h"
 #include "ui/toolkit/appearance.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/layout.h"
@@ -248,7 +249,7 @@ static_assert(pickerOf(ChordList::CToF).list == ChordList::CToF);
 namespace chord_chart {
 
 inline constexpr FormSpec Window{
-    "Form1", {1530, 585, 9285, 7815},
+    nameOf(ScreenId::ChordChart), {1530, 585, 9285, 7815},
      false
 };
 

@@ -1,5 +1,6 @@
 #include "main_menu.h"
 
+#include "core/screens.h"
 #include "ui/toolkit/layout.h"
 
 #include <array>
@@ -9,7 +10,7 @@ namespace plektaro::ui {
 namespace {
 
 constexpr FormSpec Window{
-    "Startup", {285, 990, 11070, 6690},
+    nameOf(ScreenId::MainMenu), {285, 990, 11070, 6690},
      true
 };
 

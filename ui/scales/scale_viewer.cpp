@@ -1,9 +1,10 @@
 #include "scale_viewer.h"
 
 #include "core/scale_catalogue.h"
+#include "core/screens.h"
 #include "picture_loader.h"
-#include "ui/toolkit/layout.h"
 #include "ui/text/text.h"
+#include "ui/toolkit/layout.h"
 #include "ui/toolkit/windows.h"
 
 #include <QStringList>
@@ -15,7 +16,7 @@ namespace plektaro::ui {
 
 namespace {
 constexpr FormSpec Window{
-    "sclaes", {1815, 1395, 9195, 5565},
+    nameOf(ScreenId::ScaleViewer), {1815, 1395, 9195, 5565},
      false
 };
 

@@ -1,8 +1,8 @@
 #include "sponsor_panels.h"
 
 #include "panel_attacher.h"
-#include "ui/toolkit/layout.h"
 #include "ui/text/text.h"
+#include "ui/toolkit/layout.h"
 #include "ui/toolkit/windows.h"
 
 #include <QToolTip>
@@ -56,11 +56,11 @@ struct HandlerRow {
 // Every notification that no row names is ignored.
 // clang-format off
 constexpr std::array<HandlerRow, 5> Handlers{{
-    {ScreenId::Form1,   PanelSide::Right, Notice::DataNotice, showSponsorSite                 },
-    {ScreenId::Form1,   PanelSide::Right, Notice::NoticeOne,  showSponsorSiteKeepingItsAddress},
-    {ScreenId::Form1,   PanelSide::Right, Notice::NoticeTwo,  showSponsorSite                 },
-    {ScreenId::Form1,   PanelSide::Left,  Notice::NoticeOne,  reportNoSponsor                 },
-    {ScreenId::Startup, PanelSide::Right, Notice::NoticeTwo,  reloadPanel                     },
+    {ScreenId::ChordChart,   PanelSide::Right, Notice::DataNotice, showSponsorSite                 },
+    {ScreenId::ChordChart,   PanelSide::Right, Notice::NoticeOne,  showSponsorSiteKeepingItsAddress},
+    {ScreenId::ChordChart,   PanelSide::Right, Notice::NoticeTwo,  showSponsorSite                 },
+    {ScreenId::ChordChart,   PanelSide::Left,  Notice::NoticeOne,  reportNoSponsor                 },
+    {ScreenId::MainMenu, PanelSide::Right, Notice::NoticeTwo,  reloadPanel                     },
 }};
 // clang-format on
 

@@ -28,14 +28,14 @@ struct SponsorPanelRow {
 // Per screen the left panel is stored first, so it lies in front where the two overlap.
 // clang-format off
 inline constexpr std::array<SponsorPanelRow, 8> SponsorPanels{{
-    {ScreenId::Startup, "Scriptlet2", PanelSide::Left,  240,  4680, 3000, 1845, LeftPanelPage },
-    {ScreenId::Startup, "Scriptlet1", PanelSide::Right, 5880, 4680, 3000, 1845, RightPanelPage},
-    {ScreenId::Form1,   "Scriptlet2", PanelSide::Left,  0,    6000, 3000, 1845, LeftPanelPage },
-    {ScreenId::Form1,   "Scriptlet1", PanelSide::Right, 5160, 6000, 3000, 1845, RightPanelPage},
-    {ScreenId::Form2,   "Scriptlet2", PanelSide::Left,  0,    3360, 3000, 1845, LeftPanelPage },
-    {ScreenId::Form2,   "Scriptlet1", PanelSide::Right, 5280, 3480, 3000, 1845, RightPanelPage},
-    {ScreenId::sclaes,  "Scriptlet2", PanelSide::Left,  0,    3840, 3000, 1845, LeftPanelPage },
-    {ScreenId::sclaes,  "Scriptlet1", PanelSide::Right, 5160, 3840, 3000, 1845, RightPanelPage},
+    {ScreenId::MainMenu, "Scriptlet2", PanelSide::Left,  240,  4680, 3000, 1845, LeftPanelPage },
+    {ScreenId::MainMenu, "Scriptlet1", PanelSide::Right, 5880, 4680, 3000, 1845, RightPanelPage},
+    {ScreenId::ChordChart,   "Scriptlet2", PanelSide::Left,  0,    6000, 3000, 1845, LeftPanelPage },
+    {ScreenId::ChordChart,   "Scriptlet1", PanelSide::Right, 5160, 6000, 3000, 1845, RightPanelPage},
+    {ScreenId::Tuner,   "Scriptlet2", PanelSide::Left,  0,    3360, 3000, 1845, LeftPanelPage },
+    {ScreenId::Tuner,   "Scriptlet1", PanelSide::Right, 5280, 3480, 3000, 1845, RightPanelPage},
+    {ScreenId::ScaleViewer,  "Scriptlet2", PanelSide::Left,  0,    3840, 3000, 1845, LeftPanelPage },
+    {ScreenId::ScaleViewer,  "Scriptlet1", PanelSide::Right, 5160, 3840, 3000, 1845, RightPanelPage},
 }};
 // clang-format on
 

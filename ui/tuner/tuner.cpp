@@ -1,8 +1,9 @@
 #include "tuner.h"
 
+#include "core/screens.h"
+#include "ui/text/text.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/layout.h"
-#include "ui/text/text.h"
 #include "ui/toolkit/windows.h"
 
 #include <QAction>
@@ -16,7 +17,7 @@ namespace plektaro::ui {
 
 namespace {
 constexpr FormSpec Window{
-    "Form2", {1140, 1785, 9390, 5175},
+    nameOf(ScreenId::Tuner), {1140, 1785, 9390, 5175},
      false
 };
 

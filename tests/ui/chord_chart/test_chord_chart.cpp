@@ -562,8 +562,8 @@ struct ChartInShell : ::testing::Test {
     }
 
     Form* open() {
-        emit shell.screen(ScreenId::Startup)->control<Label>("Label2").clicked();
-        return shell.screen(ScreenId::Form1);
+        emit shell.screen(ScreenId::MainMenu)->control<Label>("Label2").clicked();
+        return shell.screen(ScreenId::ChordChart);
     }
 };
 
@@ -578,8 +578,8 @@ TEST_F(ChartInShell, AVisitToTheTunerKeepsTheChordThePickersAndHandSetTicks) {
 
     chart->menuItem("bf")->trigger();
     ASSERT_FALSE(chart->isVisible());
-    shell.screen(ScreenId::Form2)->menuItem("mnuChords")->trigger();
-    ASSERT_EQ(shell.screen(ScreenId::Form1), chart) << "the same window, shown again";
+    shell.screen(ScreenId::Tuner)->menuItem("mnuChords")->trigger();
+    ASSERT_EQ(shell.screen(ScreenId::ChordChart), chart) << "the same window, shown again";
     EXPECT_TRUE(chart->isVisible());
     EXPECT_EQ(shownOn(*chart), before);
     EXPECT_EQ(nameBox(*chart), QStringLiteral("C Major"));
@@ -593,9 +593,9 @@ TEST_F(ChartInShell, ClosingTheWindowBringsTheStartStateBackNextTime) {
     ASSERT_NE(chart, nullptr);
     choose(*chart, ChordList::CToF, "E Major");
     chart->close();
-    EXPECT_TRUE(shell.screen(ScreenId::Startup)->isVisible());
+    EXPECT_TRUE(shell.screen(ScreenId::MainMenu)->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(shell.screen(ScreenId::Form1), nullptr);
+    ASSERT_EQ(shell.screen(ScreenId::ChordChart), nullptr);
 
     Form* fresh = open();
     ASSERT_NE(fresh, nullptr);

@@ -248,10 +248,10 @@ struct ScreenSize {
 };
 // clang-format off
 constexpr std::array<ScreenSize, 4> Screens{{
-    {ScreenId::Startup, {285,  990,  11070, 6690}},
-    {ScreenId::Form1,   {1530, 585,  9285,  7815}},
-    {ScreenId::Form2,   {1140, 1785, 9390,  5175}},
-    {ScreenId::sclaes,  {1815, 1395, 9195,  5565}},
+    {ScreenId::MainMenu, {285,  990,  11070, 6690}},
+    {ScreenId::ChordChart,   {1530, 585,  9285,  7815}},
+    {ScreenId::Tuner,   {1140, 1785, 9390,  5175}},
+    {ScreenId::ScaleViewer,  {1815, 1395, 9195,  5565}},
 }};
 // clang-format on
 
@@ -348,7 +348,7 @@ TEST_F(EnginePanels, EveryScreensPanelsShowTheShippedPagesAtTheirSizes) {
 }
 
 TEST_F(EnginePanels, BecomeASponsorOnTheChordChartsLeftPageReportsThatNoSponsorIsSet) {
-    Form& form = open(ScreenId::Form1);
+    Form& form = open(ScreenId::ChordChart);
     std::optional<std::pair<QString, QString>> seen;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -377,7 +377,7 @@ TEST_F(EnginePanels, EachNotificationOfTheChordChartsRightPageOpensTheSponsorSit
         Case{"Visit our sponsor: NoticeOne", VisitOurSponsor, &Reports::noticeOnes },
         Case{"Another tip: NoticeTwo",       AnotherTip,      &Reports::noticeTwos },
     };
-    Form& form = open(ScreenId::Form1);
+    Form& form = open(ScreenId::ChordChart);
     WebPanel& panel = right(form);
     const QUrl site(env->site.url("/"));
     for (const Case& c : cases) {
@@ -395,7 +395,7 @@ TEST_F(EnginePanels, EachNotificationOfTheChordChartsRightPageOpensTheSponsorSit
 }
 
 TEST_F(EnginePanels, AnotherTipOnTheMainScreensRightPageReloadsIt) {
-    Form& form = open(ScreenId::Startup);
+    Form& form = open(ScreenId::MainMenu);
     WebPanel& panel = right(form);
     const int loads = reports[&panel].loads;
     ASSERT_TRUE(clickUntil(panel, AnotherTip, [&] { return reports[&panel].noticeTwos > 0; }));
@@ -405,7 +405,7 @@ TEST_F(EnginePanels, AnotherTipOnTheMainScreensRightPageReloadsIt) {
 }
 
 TEST_F(EnginePanels, PagesOutsideTheShippedSetReachNoHandler) {
-    Form& form = open(ScreenId::Form1);
+    Form& form = open(ScreenId::ChordChart);
     WebPanel& panel = right(form);
     LoopbackServer& site = env->site;
 
@@ -489,7 +489,7 @@ TEST_F(EnginePanels, PanelsShowOnlyTheShippedPagesAndTheSponsorsSite) {
         Case{Who::Page,      site.url("/clicks"),                    false},
         Case{Who::NewWindow, elsewhere,                              false},
     };
-    Form& form = open(ScreenId::Startup);
+    Form& form = open(ScreenId::MainMenu);
     WebPanel& panel = left(form);
     for (const Case& c : cases) {
         constexpr std::array<const char*, 4> how{"the program", "a script", "the page", "a window"};
@@ -553,7 +553,7 @@ TEST_F(EnginePanels, WhatTheUserClicksToAnotherSiteOpensInTheUsersBrowserAndTheP
         Case{"a link elsewhere, in a new window",  {100, 60}, "blank"},
         Case{"a button that opens a window there", {100, 84}, "open" },
     };
-    Form& form = open(ScreenId::Startup);
+    Form& form = open(ScreenId::MainMenu);
     WebPanel& panel = left(form);
     const QUrl clickable(env->site.url("/clickable"));
     for (const Case& c : cases) {
@@ -589,7 +589,7 @@ TEST_F(EnginePanels, WhatTheUserClicksToAnotherSiteOpensInTheUsersBrowserAndTheP
 }
 
 TEST_F(EnginePanels, APageOfTheSponsorsSiteLoadsNoLocalFileAndNoScriptOfTheProgram) {
-    Form& form = open(ScreenId::Startup);
+    Form& form = open(ScreenId::MainMenu);
     LoopbackServer& site = env->site;
     site.forget();
     ASSERT_TRUE(go(left(form), site.url("/local"), QUrl(site.url("/local"))));
@@ -633,7 +633,7 @@ struct WarningsSeen {
 };
 
 TEST_F(EnginePanels, AKilledRendererBringsThePanelsBackAndASecondEndSoonAfterLeavesThemEmpty) {
-    Form& form = open(ScreenId::Startup);
+    Form& form = open(ScreenId::MainMenu);
     const std::array<WebPanel*, 2> panels{&left(form), &right(form)};
     const std::array<QUrl, 2> pages{env->shipped("index.htm"), env->shipped("test002.htm")};
     WarningsSeen warnings;

@@ -16,7 +16,7 @@ namespace {
 
 const NavigationRow& mainScreenLabel(std::string_view label) {
     for (const NavigationRow& row : NavigationTable)
-        if (row.screen == ScreenId::Startup && row.control == label)
+        if (row.screen == ScreenId::MainMenu && row.control == label)
             return row;
     throw std::logic_error("no such label");
 }
@@ -63,10 +63,10 @@ TEST(ScreenPanels, TheShellSizesThemBeforeEveryScreensLoadHandlingAndTheScaleVie
         bool sizedOnUnload;
     };
     constexpr std::array cases{
-        Case{ScreenId::Startup, false},
-        Case{ScreenId::Form1,   false},
-        Case{ScreenId::Form2,   false},
-        Case{ScreenId::sclaes,  true },
+        Case{ScreenId::MainMenu,    false},
+        Case{ScreenId::ChordChart,  false},
+        Case{ScreenId::Tuner,       false},
+        Case{ScreenId::ScaleViewer, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(nameOf(c.id)));
@@ -97,10 +97,10 @@ TEST(ScreenPanels, ClosingTheScaleViewerSizesItsPanelsBeforeTheMainScreenShows) 
     shell.start();
     shell.navigator().perform(mainScreenLabel("Label3")); // "Scales": the main screen hides
     WidthWhenShown probe;
-    probe.panel = &panel(*shell.screen(ScreenId::sclaes), "Scriptlet2");
+    probe.panel = &panel(*shell.screen(ScreenId::ScaleViewer), "Scriptlet2");
     probe.panel->setWidth(100);
-    shell.screen(ScreenId::Startup)->installEventFilter(&probe);
-    shell.navigator().closeRequest(ScreenId::sclaes);
+    shell.screen(ScreenId::MainMenu)->installEventFilter(&probe);
+    shell.navigator().closeRequest(ScreenId::ScaleViewer);
     EXPECT_EQ(probe.width, 5415);
 }
 
@@ -109,11 +109,11 @@ TEST(ScreenPanels, TheChordChartClosedAndOpenedAgainIsBackOnItsFirstPages) {
     shell.start();
     const NavigationRow& chords = mainScreenLabel("Label2"); // "Guitar Chords"
     shell.navigator().perform(chords);
-    panel(*shell.screen(ScreenId::Form1), "Scriptlet1").setAddress("https://example.com/");
-    shell.navigator().closeRequest(ScreenId::Form1);
+    panel(*shell.screen(ScreenId::ChordChart), "Scriptlet1").setAddress("https://example.com/");
+    shell.navigator().closeRequest(ScreenId::ChordChart);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     shell.navigator().perform(chords);
-    EXPECT_EQ(panel(*shell.screen(ScreenId::Form1), "Scriptlet1").address(),
+    EXPECT_EQ(panel(*shell.screen(ScreenId::ChordChart), "Scriptlet1").address(),
               toQString(RightPanelPage));
 }
 

@@ -25,10 +25,10 @@ struct Screen {
 };
 // clang-format off
 constexpr std::array<Screen, 4> Screens{{
-    {ScreenId::Startup, {285,  990,  11070, 6690}},
-    {ScreenId::Form1,   {1530, 585,  9285,  7815}},
-    {ScreenId::Form2,   {1140, 1785, 9390,  5175}},
-    {ScreenId::sclaes,  {1815, 1395, 9195,  5565}},
+    {ScreenId::MainMenu, {285,  990,  11070, 6690}},
+    {ScreenId::ChordChart,   {1530, 585,  9285,  7815}},
+    {ScreenId::Tuner,   {1140, 1785, 9390,  5175}},
+    {ScreenId::ScaleViewer,  {1815, 1395, 9195,  5565}},
 }};
 // clang-format on
 
@@ -60,7 +60,7 @@ TEST(SponsorPanels, EachScreenGetsItsTwoPanelsAtTheirPlacesOnTheirFirstPages) {
         EXPECT_EQ(panel.address(), toQString(row.page));
         EXPECT_EQ(panel.parentWidget(), &form->client());
     }
-    auto startup = formWithPanels(ScreenId::Startup);
+    auto startup = formWithPanels(ScreenId::MainMenu);
     EXPECT_EQ(left(*startup).address(), R"(C:\Program Files\Plektaro\index.htm)");
     EXPECT_EQ(right(*startup).address(), R"(C:\Program Files\Plektaro\test002.htm)");
 }
@@ -71,10 +71,10 @@ TEST(SponsorPanels, SizingChangesOnlyWidthAndHeightAndTheLeftPanelLiesInFrontWhe
         Twips overlap; // how far the sized left panel reaches over the right one
     };
     constexpr std::array cases{
-        Case{ScreenId::Startup, 0  },
-        Case{ScreenId::Form1,   255},
-        Case{ScreenId::Form2,   135},
-        Case{ScreenId::sclaes,  255},
+        Case{ScreenId::MainMenu,    0  },
+        Case{ScreenId::ChordChart,  255},
+        Case{ScreenId::Tuner,       135},
+        Case{ScreenId::ScaleViewer, 255},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(nameOf(c.screen)));
@@ -95,7 +95,7 @@ TEST(SponsorPanels, SizingChangesOnlyWidthAndHeightAndTheLeftPanelLiesInFrontWhe
 }
 
 TEST(SponsorPanels, ThePartsBeyondTheClientAreaAreCutOffNotMovedOrShrunk) {
-    for (ScreenId id : {ScreenId::Form1, ScreenId::Form2, ScreenId::sclaes}) {
+    for (ScreenId id : {ScreenId::ChordChart, ScreenId::Tuner, ScreenId::ScaleViewer}) {
         SCOPED_TRACE(std::string(nameOf(id)));
         auto form = formWithPanels(id);
         sizeSponsorPanels(*form);
@@ -170,7 +170,7 @@ struct HandlerFixture : ::testing::Test {
 };
 
 TEST_F(HandlerFixture, EveryNotificationOnTheChordChartsRightPanelOpensTheSponsorSite) {
-    open(ScreenId::Form1);
+    open(ScreenId::ChordChart);
     WebPanel& panel = right(*form);
     const QString site = QString::fromStdString(SiteForTests);
     for (Notice notice : {Notice::Data, Notice::One, Notice::Two, Notice::One}) {
@@ -187,7 +187,7 @@ TEST_F(HandlerFixture, EveryNotificationOnTheChordChartsRightPanelOpensTheSponso
 }
 
 TEST_F(HandlerFixture, DataNoticeOpensTheSiteWhateverItCarries) {
-    open(ScreenId::Form1);
+    open(ScreenId::ChordChart);
     WebPanel& panel = right(*form);
     for (const QVariant& value :
          {QVariant(), QVariant(42), QVariant("x"), QVariant(QVariantList{1, 2})}) {
@@ -199,7 +199,7 @@ TEST_F(HandlerFixture, DataNoticeOpensTheSiteWhateverItCarries) {
 }
 
 TEST_F(HandlerFixture, NoticeOneOnTheChordChartsLeftPanelReportsThatNoSponsorIsSetEachTime) {
-    open(ScreenId::Form1);
+    open(ScreenId::ChordChart);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const auto seen = closeNextMessage([&] { raise(left(*form), Notice::One); });
@@ -214,7 +214,7 @@ TEST_F(HandlerFixture, NoticeOneOnTheChordChartsLeftPanelReportsThatNoSponsorIsS
 }
 
 TEST_F(HandlerFixture, NoticeTwoOnTheMainScreensRightPanelHidesTheToolTipAndReloads) {
-    open(ScreenId::Startup);
+    open(ScreenId::MainMenu);
     WebPanel& panel = right(*form);
     QToolTip::showText(panel.mapToGlobal(QPoint(10, 10)), "Show another tip", &panel);
     ASSERT_TRUE(QToolTip::isVisible());
@@ -233,11 +233,11 @@ TEST_F(HandlerFixture, EveryOtherNotificationIsIgnored) {
     };
     // The five that are handled, tested above.
     constexpr std::array handled{
-        Handled{ScreenId::Form1,   PanelSide::Right, Notice::Data},
-        Handled{ScreenId::Form1,   PanelSide::Right, Notice::One },
-        Handled{ScreenId::Form1,   PanelSide::Right, Notice::Two },
-        Handled{ScreenId::Form1,   PanelSide::Left,  Notice::One },
-        Handled{ScreenId::Startup, PanelSide::Right, Notice::Two },
+        Handled{ScreenId::ChordChart, PanelSide::Right, Notice::Data},
+        Handled{ScreenId::ChordChart, PanelSide::Right, Notice::One },
+        Handled{ScreenId::ChordChart, PanelSide::Right, Notice::Two },
+        Handled{ScreenId::ChordChart, PanelSide::Left,  Notice::One },
+        Handled{ScreenId::MainMenu,   PanelSide::Right, Notice::Two },
     };
     for (const Screen& s : Screens) {
         open(s.id);
@@ -266,11 +266,11 @@ TEST_F(HandlerFixture, EveryOtherNotificationIsIgnored) {
 }
 
 TEST_F(HandlerFixture, AScreenMadeAfreshHasItsPanelsBackOnTheirFirstPages) {
-    open(ScreenId::Form1);
+    open(ScreenId::ChordChart);
     raise(right(*form), Notice::One);
     ASSERT_EQ(right(*form).address(), QString::fromStdString(SiteForTests));
     form.reset(); // the window closed
-    open(ScreenId::Form1);
+    open(ScreenId::ChordChart);
     EXPECT_EQ(right(*form).address(), toQString(RightPanelPage));
     EXPECT_EQ(fakeView(right(*form)).addresses, QStringList{toQString(RightPanelPage)});
     EXPECT_TRUE(right(*form).keptAddress().isEmpty());

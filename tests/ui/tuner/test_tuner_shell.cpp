@@ -20,7 +20,7 @@ using test::Recorder;
 struct TunerInShell : ::testing::Test {
     Recorder players;
     Shell shell{[this](ScreenId id) -> std::unique_ptr<ui::Form> {
-                    if (id == ScreenId::Form2)
+                    if (id == ScreenId::Tuner)
                         return std::make_unique<ui::Tuner>(players.factory());
                     return makeScreen(id);
                 },
@@ -31,9 +31,9 @@ struct TunerInShell : ::testing::Test {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    ui::Tuner* tuner() { return static_cast<ui::Tuner*>(shell.screen(ScreenId::Form2)); }
+    ui::Tuner* tuner() { return static_cast<ui::Tuner*>(shell.screen(ScreenId::Tuner)); }
     void openTuner() {
-        emit shell.screen(ScreenId::Startup)->control<ui::Label>("Label4").clicked();
+        emit shell.screen(ScreenId::MainMenu)->control<ui::Label>("Label4").clicked();
         ASSERT_NE(tuner(), nullptr);
         ASSERT_TRUE(tuner()->isVisible());
     }
@@ -58,16 +58,16 @@ struct TunerInShell : ::testing::Test {
 TEST_F(TunerInShell, HidingAndShowingAgainKeepsTheTuningAndTheSound) {
     openTuner();
     ui::Tuner* first = tuner();
-    choose(ScreenId::Form2, "dd");
+    choose(ScreenId::Tuner, "dd");
     emit tuner()->control<ui::Image>("Image8").clicked();
     ASSERT_TRUE(players.sounding("dropd.wav"));
     const std::size_t calls = players.log.size();
 
-    choose(ScreenId::Form2, "btm");
+    choose(ScreenId::Tuner, "btm");
     EXPECT_FALSE(first->isVisible());
-    emit shell.screen(ScreenId::Startup)->control<ui::Label>("Label4").clicked();
-    choose(ScreenId::Form2, "mnuChords");
-    choose(ScreenId::Form1, "bf");
+    emit shell.screen(ScreenId::MainMenu)->control<ui::Label>("Label4").clicked();
+    choose(ScreenId::Tuner, "mnuChords");
+    choose(ScreenId::ChordChart, "bf");
 
     EXPECT_EQ(tuner(), first) << "the same window, shown again";
     EXPECT_TRUE(tuner()->isVisible());
@@ -78,16 +78,16 @@ TEST_F(TunerInShell, HidingAndShowingAgainKeepsTheTuningAndTheSound) {
 
 TEST_F(TunerInShell, ClosingDiscardsThePlayersAndTheNextTunerStartsAfresh) {
     openTuner();
-    choose(ScreenId::Form2, "dadgad");
+    choose(ScreenId::Tuner, "dadgad");
     ui::Image& picture = tuner()->control<ui::Image>("Image13");
     emit picture.clicked();
     EXPECT_EQ(count("make "), 9);
 
     tuner()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(shell.screen(ScreenId::Form2), nullptr);
+    EXPECT_EQ(shell.screen(ScreenId::Tuner), nullptr);
     EXPECT_EQ(count("drop "), 9) << "the players go with their screen";
-    EXPECT_TRUE(shell.screen(ScreenId::Startup)->isVisible());
+    EXPECT_TRUE(shell.screen(ScreenId::MainMenu)->isVisible());
 
     openTuner();
     EXPECT_EQ(count("make "), 18) << "nine new players";
