@@ -480,9 +480,10 @@ protected:
         }
         std::printf("seed %u: %d actions, %d runs, %d ended by Quit, Exit or closing the main "
                     "screen, %d message boxes\n  navigate %d, close %d, notify %d, pointer %d, "
-                    "pick %d, type %d, tick %d, button %d, tuning %d, string %d\n",
+                    "pick %d, type %d, tick %d, button %d, tuning %d, string %d, listen %d\n",
                     GetParam(), actions, runs_, ends_, int(boxes_.seen.size()), done_[0], done_[1],
-                    done_[2], done_[3], done_[4], done_[5], done_[6], done_[7], done_[8], done_[9]);
+                    done_[2], done_[3], done_[4], done_[5], done_[6], done_[7], done_[8], done_[9],
+                    done_[10]);
     }
 
 private:
@@ -523,8 +524,20 @@ private:
 
     // ---- actions ----
 
-    enum class Act { Navigate, Close, Notify, Pointer, Pick, Type, Tick, Button, Tuning, String };
-    std::array<int, 10> done_{}; // actions of each kind, in the order of Act
+    enum class Act {
+        Navigate,
+        Close,
+        Notify,
+        Pointer,
+        Pick,
+        Type,
+        Tick,
+        Button,
+        Tuning,
+        String,
+        Listen
+    };
+    std::array<int, 11> done_{}; // actions of each kind, in the order of Act
 
     void act() {
         expectedLog_.clear();
@@ -547,6 +560,7 @@ private:
             choices.push_back({Act::Pick, 14});
             choices.push_back({Act::Type, 10});
             choices.push_back({Act::Tick, 4});
+            choices.push_back({Act::Listen, 6});
             break;
         case ScreenId::Tuner:
             choices.push_back({Act::Tuning, 10});
@@ -556,6 +570,7 @@ private:
             choices.push_back({Act::Pick, 10});
             choices.push_back({Act::Type, 8});
             choices.push_back({Act::Button, 10});
+            choices.push_back({Act::Listen, 6});
             break;
         }
         int total = 0;
@@ -592,6 +607,8 @@ private:
             return chooseTuning();
         case Act::String:
             return clickString();
+        case Act::Listen:
+            return listen();
         }
     }
 
@@ -853,6 +870,30 @@ private:
         note("Form1: click " + std::string(OpenStringBoxes[string].name));
         screen(ScreenId::ChordChart)->control<CheckBox>(OpenStringBoxes[string].name).click();
         model_.chart.ticks[string] = !model_.chart.ticks[string];
+    }
+
+    // A click anywhere on the chord diagram or the scale picture, or the space bar on it: the
+    // strum or the scale plays, and nothing that shows changes.
+    void listen() {
+        const bool chart = model_.visible == ScreenId::ChordChart;
+        Form& form = *screen(model_.visible);
+        Container& area = chart ? static_cast<Container&>(form.control<Frame>("Frame1"))
+                                : form.control<PictureBox>("Minorx");
+        if (oneIn(rng_, 3)) {
+            note(std::string(chart ? "Form1: Space on Frame1" : "sclaes: Space on Minorx"));
+            area.setFocus(Qt::TabFocusReason);
+            sendKey(area, Qt::Key_Space, QStringLiteral(" "));
+            return;
+        }
+        // Somewhere off the open-string boxes, which keep their own click.
+        QPoint at;
+        do
+            at = QPoint(below(rng_, area.width()), below(rng_, area.height()));
+        while (area.childAt(at));
+        note(std::string(chart ? "Form1: click Frame1 at " : "sclaes: click Minorx at ") +
+             std::to_string(at.x()) + "," + std::to_string(at.y()));
+        sendMouse(area, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        sendMouse(area, QEvent::MouseButtonRelease, at, Qt::LeftButton);
     }
 
     void pressViewButton() {
