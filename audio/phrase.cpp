@@ -6,11 +6,6 @@
 
 namespace plektaro::audio {
 
-namespace {
-// The noise of the first string or note; each further one takes the next seed.
-constexpr std::uint32_t PhraseSeed = 0x5EED1001u;
-} // namespace
-
 std::shared_ptr<const Clip> render(const Phrase& phrase) {
     std::vector<double> frequencies;
     frequencies.reserve(phrase.notes.size());

@@ -3,6 +3,7 @@
 #include "audio/pcm.h"
 #include "core/pitch.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,11 @@ struct Phrase {
 
     friend bool operator==(const Phrase&, const Phrase&) = default;
 };
+
+// The noise of a phrase's first string or note; note k of the phrase takes PhraseSeed + k. So
+// string k of a strum is pluckedString(frequencyOf(note k), PhraseSeed + k) at the strum's level,
+// and a listener that knows the notes can pick each string out of the chord.
+inline constexpr std::uint32_t PhraseSeed = 0x5EED1001u;
 
 // The phrase as plucked strings (see plucked_string.h), ready for the output: the same phrase
 // always gives the same clip. A phrase without notes gives an empty clip; a note whose pitch

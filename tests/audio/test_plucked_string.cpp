@@ -1,5 +1,6 @@
 // The plucked-string synthesis: the tuner's tones, strums and runs.
 
+#include "audio/phrase.h"
 #include "audio/plucked_string.h"
 #include "core/chord_library.h"
 #include "core/pitch.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -226,6 +228,36 @@ TEST(StrumAndRun, ANoteOutOfRangeAnywhereThrows) {
     for (Voicing voicing : {Voicing(&strum), Voicing(&run)})
         for (const std::vector<double>& hz : phrases)
             EXPECT_THROW(voicing(hz, 7), std::invalid_argument) << hz.front() << ", " << hz[1];
+}
+
+// What lets a listener pick one string out of a strum: string k is pluckedString at note k's
+// pitch from PhraseSeed + k, started k strum gaps in, and every string at one level.
+TEST(Phrase, AStrumIsItsStringsPluckedFromThePhraseSeedsInTurnAtOneLevel) {
+    const Phrase phrase{
+        .kind = Phrase::Kind::Strum, .notes = {48, 52, 55}
+    };
+    const std::shared_ptr<const Clip> clip = render(phrase);
+    const auto gap = static_cast<std::size_t>(std::lround(StrumGapSeconds * OutputRate));
+    std::vector<double> strings(clip->frames());
+    for (std::size_t k = 0; k < phrase.notes.size(); ++k) {
+        const std::vector<std::int16_t> alone =
+            pluckedString(frequencyOf(phrase.notes[k]), PhraseSeed + std::uint32_t(k));
+        ASSERT_LE(k * gap + alone.size(), strings.size());
+        for (std::size_t i = 0; i < alone.size(); ++i)
+            strings[k * gap + i] += alone[i];
+    }
+    // The clip's left side against the sum at the one level that fits best.
+    double product = 0;
+    double energy = 0;
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+        product += strings[i] * clip->samples[2 * i];
+        energy += strings[i] * strings[i];
+    }
+    const double level = product / energy;
+    double worst = 0;
+    for (std::size_t i = 0; i < strings.size(); ++i)
+        worst = std::max(worst, std::abs(clip->samples[2 * i] - level * strings[i]));
+    EXPECT_LE(worst, 2.0) << "samples apart, beyond the rounding of each string to 16 bits";
 }
 
 } // namespace

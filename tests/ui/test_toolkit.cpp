@@ -1,8 +1,11 @@
+#include "tests/support/tool_tips.h"
+#include "ui/toolkit/drawn.h"
 #include "ui/toolkit/layout.h"
 #include "ui/toolkit/windows.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -193,6 +196,105 @@ TEST(Labels, ClicksAndPointerMovesReachTheFrontmostLabelOnly) {
     EXPECT_EQ(topClicks.count(), 1);
     EXPECT_EQ(underClicks.count(), 1);
     EXPECT_EQ(underMoves.count(), 2) << "every move counts, not only entering";
+}
+
+// A frame with a tip of its own, holding a label with its own tip, one without, and a check box.
+struct FrameWithElements : ::testing::Test {
+    static constexpr std::array<ControlRow, 4> Rows{
+        {
+         {"Frame1", Kind::Frame, "", 150, 150, 3000, 3000, "Frame", {.back = Black}},
+         {"Tipped", Kind::Label, "Frame1", 300, 600, 900, 600, "A"},
+         {"Plain", Kind::Label, "Frame1", 1500, 600, 900, 600, "B"},
+         {"Box", Kind::CheckBox, "Frame1", 300, 2100, 900, 375, "Box"},
+         }
+    };
+    Form form{
+        {"TestForm", {0, 0, 6000, 4500}, false}
+    };
+    void SetUp() override {
+        buildLayout(form, Rows);
+        frame().setToolTip(QStringLiteral("frame tip"));
+        form.control<Label>("Tipped").setToolTip(QStringLiteral("label tip"));
+        form.show();
+    }
+    Frame& frame() { return form.control<Frame>("Frame1"); }
+    // The middle of a rectangle of the frame, in the window's pixels.
+    QPoint inWindow(const TwipsRect& inFrame) {
+        return frame().mapTo(&form, toPixels(inFrame).center());
+    }
+    QPoint label(std::string_view name) { return inWindow(form.control<Label>(name).place()); }
+    QPoint emptyPart() { return inWindow({1500, 1800, 900, 900}); }
+};
+
+TEST_F(FrameWithElements, AnElementsOwnTipShowsOverItAndTheContainersEverywhereElse) {
+    EXPECT_EQ(test::toolTipAt(form, label("Tipped")), QStringLiteral("label tip"));
+    EXPECT_EQ(test::toolTipAt(form, label("Plain")), QStringLiteral("frame tip"));
+    EXPECT_EQ(test::toolTipAt(form, emptyPart()), QStringLiteral("frame tip"));
+    form.control<Label>("Tipped").setVisible(false);
+    EXPECT_EQ(test::toolTipAt(form, label("Tipped")), QStringLiteral("frame tip"))
+        << "a hidden element has nothing to say";
+}
+
+// A click on the container, as a button takes one: pressed and released on it with the left
+// button, wherever its elements are; not on a child window, which takes its own clicks.
+TEST_F(FrameWithElements, TheContainerIsClickedByALeftPressAndReleaseOnIt) {
+    struct Case {
+        const char* what;
+        QPoint press;
+        QPoint release;
+        Qt::MouseButton button;
+        int frameClicks;
+        int labelClicks;
+    };
+    const QPoint outside = frame().mapTo(&form, QPoint(frame().rect().right() + 20, 20));
+    const QPoint box = form.control<CheckBox>("Box").mapTo(&form, QPoint(8, 12)); // its tick square
+    const QPoint empty = emptyPart();
+    const QPoint tipped = label("Tipped");
+    // clang-format off
+    const std::array cases{
+        Case{"on the empty part",          empty,  empty,          Qt::LeftButton,  1, 0},
+        Case{"on a label",                 tipped, tipped,         Qt::LeftButton,  1, 1},
+        Case{"from a label to another",    tipped, label("Plain"), Qt::LeftButton,  1, 0},
+        Case{"released outside",           empty,  outside,        Qt::LeftButton,  0, 0},
+        Case{"from a label to outside",    tipped, outside,        Qt::LeftButton,  0, 0},
+        Case{"with the right button",      empty,  empty,          Qt::RightButton, 0, 0},
+        Case{"on the check box's square",  box,    box,            Qt::LeftButton,  0, 0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QSignalSpy frameClicks(&frame(), &Container::clicked);
+        QSignalSpy labelClicks(&form.control<Label>("Tipped"), &Element::clicked);
+        QTest::mousePress(form.windowHandle(), c.button, {}, c.press);
+        QTest::mouseMove(form.windowHandle(), c.release);
+        QTest::mouseRelease(form.windowHandle(), c.button, {}, c.release);
+        EXPECT_EQ(frameClicks.count(), c.frameClicks);
+        EXPECT_EQ(labelClicks.count(), c.labelClicks);
+    }
+}
+
+TEST_F(FrameWithElements, SpaceClicksTheFocusedContainerOncePerPress) {
+    frame().setFocusPolicy(Qt::StrongFocus);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    frame().setFocus(Qt::TabFocusReason);
+    QSignalSpy clicks(&frame(), &Container::clicked);
+    const auto press = [this](Qt::KeyboardModifiers modifiers, bool autoRepeat) {
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_Space, modifiers, QStringLiteral(" "),
+                        autoRepeat);
+        QApplication::sendEvent(&frame(), &event);
+    };
+    press(Qt::NoModifier, false);
+    EXPECT_EQ(clicks.count(), 1);
+    press(Qt::NoModifier, true);
+    press(Qt::NoModifier, true);
+    EXPECT_EQ(clicks.count(), 1) << "the key's repeats while held down";
+    press(Qt::ShiftModifier, false);
+    press(Qt::ControlModifier, false);
+    EXPECT_EQ(clicks.count(), 1) << "with a modifier";
+    form.control<CheckBox>("Box").setFocus(Qt::TabFocusReason);
+    press(Qt::NoModifier, false);
+    EXPECT_EQ(clicks.count(), 1) << "passed on from the child that has the focus";
 }
 
 TEST(Timers, IntervalZeroMeansStopped) {

@@ -1,6 +1,9 @@
 #include "app/shell.h"
+#include "audio/phrase.h"
 #include "core/chord_library.h"
 #include "core/fretboard.h"
+#include "tests/support/recording_phrase_player.h"
+#include "tests/support/tool_tips.h"
 #include "ui/chord_chart/chord_chart.h"
 #include "ui/chord_chart/chord_chart_layout.h"
 #include "ui/toolkit/drawn.h"
@@ -10,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -23,6 +27,8 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 static void PrintTo(const QColor& c, std::ostream* os) {
     *os << c.name().toStdString();
@@ -549,6 +555,207 @@ TEST_F(LoadedChart, CMajorDrawsRedMarkersOnItsThreeFretsAndNowhereElse) {
     const QRect box = toPixels(TwipsRect{b.left, b.top, b.width, b.height});
     EXPECT_EQ(shot.pixelColor(box.topLeft() + QPoint(1, 1)), QColor(0, 0, 0));
     EXPECT_EQ(shot.pixelColor(box.bottomRight() - QPoint(1, 1)), QColor(0, 0, 0));
+}
+
+// ---- Hearing the diagram -----------------------------------------------------------------------
+
+using audio::Phrase;
+
+Phrase strumOf(std::vector<MidiNote> notes) {
+    return {Phrase::Kind::Strum, std::move(notes)};
+}
+
+const Phrase CMajorStrum = strumOf({48, 52, 55, 60, 64}); // C3 E3 G3 C4 E4
+
+// Everything a user sees change on the chart: the diagram, the tablature, the name box and the
+// pickers' texts.
+struct Controls {
+    Shown shown;
+    QString name;
+    QString gPicker;
+    QString cPicker;
+    friend bool operator==(const Controls&, const Controls&) = default;
+};
+
+void PrintTo(const Controls& c, std::ostream* os) {
+    PrintTo(c.shown, os);
+    *os << "\n  name \"" << c.name.toStdString() << "\", pickers \"" << c.gPicker.toStdString()
+        << "\", \"" << c.cPicker.toStdString() << '"';
+}
+
+Controls controlsOf(const Form& chart) {
+    return {shownOn(chart), nameBox(chart), picker(chart, ChordList::GToPower).text(),
+            picker(chart, ChordList::CToF).text()};
+}
+
+// A chart whose player only keeps what it is told to play, loaded and shown.
+struct HeardChart : ::testing::Test {
+    test::PhraseLog phrases;
+    ChordChart chart{phrases.factory()};
+
+    void SetUp() override {
+        chart.loadHandling();
+        chart.show();
+    }
+
+    Frame& diagram() { return chart.control<Frame>("Frame1"); }
+    CheckBox& box(std::string_view name) { return chart.control<CheckBox>(name); }
+
+    // A real click on the window at `inDiagram` (the diagram's pixels): it reaches whatever lies
+    // in front there.
+    void click(QPoint inDiagram) {
+        QTest::mouseClick(chart.windowHandle(), Qt::LeftButton, {},
+                          diagram().mapTo(&chart, inDiagram));
+    }
+
+    // As the user does it: the list opened and scrolled to the entry, the entry clicked.
+    void chooseInList(ChordList list, const QString& item) {
+        ComboBox& combo = picker(chart, list);
+        combo.showPopup();
+        QAbstractItemView* view = combo.view();
+        const QModelIndex entry = combo.model()->index(combo.findText(item), 0);
+        view->scrollTo(entry);
+        const QRect rect = view->visualRect(entry);
+        ASSERT_TRUE(view->viewport()->rect().contains(rect)) << "the entry is on view";
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+        ASSERT_EQ(nameBox(chart), item);
+    }
+
+    // Brings the window to the front, so key presses go to the widget with the focus.
+    void activate() {
+        chart.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&chart));
+    }
+    void pressSpace(bool autoRepeat = false) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
+                        autoRepeat);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+    }
+};
+
+QPoint middleOf(const FretboardLabel& l) {
+    return toPixels(TwipsRect{l.left, l.top, l.width, l.height}).center();
+}
+
+// Right of the strings, where nothing is drawn.
+const QPoint EmptyPart = toPixels(Point{3600, 3000});
+
+// Every part of the diagram but its boxes plays what it shows, and the click shows nothing.
+TEST_F(HeardChart, AClickAnywhereOnTheDiagramStrumsTheChordOnViewAndChangesNothing) {
+    chooseInList(ChordList::CToF, QStringLiteral("C Major"));
+    const Controls before = controlsOf(chart);
+    struct Case {
+        const char* where;
+        QPoint pixel;
+    };
+    // clang-format off
+    const std::array cases{
+        Case{"the empty part",    EmptyPart},
+        Case{"the caption",       QPoint(14, 5)},
+        Case{"fret number 3",     middleOf(FretNumbers[2])},
+        Case{"the hint",          middleOf(HintLabel)},
+        Case{"string 3's line",   toPixels(Point{DiagramLines[2].x1, 3400})},
+        Case{"string 2's marker", toPixels(chart.control<Shape>("FINGER2").place()).center()},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_EQ(diagram().childAt(c.pixel), nullptr) << "no box lies there";
+        phrases.played.clear();
+        click(c.pixel);
+        EXPECT_EQ(phrases.played, std::vector{CMajorStrum});
+        EXPECT_EQ(controlsOf(chart), before);
+    }
+}
+
+TEST_F(HeardChart, AClickOnABoxTogglesItAndPlaysNothing) {
+    chooseInList(ChordList::CToF, QStringLiteral("C Major"));
+    for (const OpenStringBox& b : OpenStringBoxes) {
+        SCOPED_TRACE(b.name);
+        const bool ticked = box(b.name).isChecked();
+        click(box(b.name).geometry().center());
+        EXPECT_NE(box(b.name).isChecked(), ticked);
+    }
+    EXPECT_EQ(phrases.played, std::vector<Phrase>{});
+}
+
+TEST_F(HeardChart, BeforeAnyChordTheTickedBoxesRingOpen) {
+    click(EmptyPart);
+    for (const Phrase& p : phrases.played)
+        EXPECT_EQ(p.notes, std::vector<MidiNote>{}) << "nothing ticked, nothing sounds";
+
+    phrases.played.clear();
+    for (std::string_view name : {"Check1", "Check5"})
+        QTest::mouseClick(&box(name), Qt::LeftButton);
+    click(EmptyPart);
+    EXPECT_EQ(phrases.played, std::vector{strumOf({40, 59})}) << "E2 and B3";
+    EXPECT_EQ(shownOn(chart).markers, startState().markers) << "no marker came out";
+}
+
+// The strum follows the boxes as they stand, not the chord as chosen.
+TEST_F(HeardChart, UntickingAnOpenStringLeavesItOut) {
+    chooseInList(ChordList::CToF, QStringLiteral("E Major"));
+    click(EmptyPart);
+    const Phrase eMajor = strumOf({40, 47, 52, 56, 59, 64}); // E2 B2 E3 G#3 B3 E4
+    ASSERT_EQ(phrases.played, std::vector{eMajor});
+
+    QTest::mouseClick(&box("Check1"), Qt::LeftButton);
+    ASSERT_FALSE(box("Check1").isChecked());
+    click(EmptyPart);
+    EXPECT_EQ(phrases.played.back(), strumOf({47, 52, 56, 59, 64}));
+}
+
+TEST_F(HeardChart, SpaceOnTheFocusedDiagramPlaysOncePerPress) {
+    chooseInList(ChordList::CToF, QStringLiteral("C Major"));
+    activate();
+    diagram().setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(diagram().hasFocus());
+    QTest::keyClick(chart.windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(phrases.played, std::vector{CMajorStrum});
+
+    // Holding the bar down: one press, then the keyboard's repeats.
+    pressSpace();
+    for (int i = 0; i < 5; ++i)
+        pressSpace(true);
+    EXPECT_EQ(phrases.played, (std::vector{CMajorStrum, CMajorStrum}));
+}
+
+// The pickers type the space and the boxes tick with it, even though they lie on the diagram.
+TEST_F(HeardChart, SpaceStaysWithThePickersAndTheBoxes) {
+    chooseInList(ChordList::CToF, QStringLiteral("C Major"));
+    activate();
+    for (const ChordPicker& p : ChordPickers) {
+        SCOPED_TRACE(p.control);
+        ComboBox& combo = chart.control<ComboBox>(p.control);
+        combo.lineEdit()->setFocus(Qt::TabFocusReason);
+        combo.lineEdit()->end(false);
+        const QString before = combo.text();
+        QTest::keyClick(chart.windowHandle(), Qt::Key_Space);
+        EXPECT_EQ(combo.text(), before + ' ');
+    }
+    CheckBox& low = box("Check1");
+    low.setFocus(Qt::TabFocusReason);
+    ASSERT_FALSE(low.isChecked());
+    QTest::keyClick(chart.windowHandle(), Qt::Key_Space);
+    EXPECT_TRUE(low.isChecked());
+    EXPECT_EQ(phrases.played, std::vector<Phrase>{});
+}
+
+// Resting on the diagram, its labels included, the pointer says what a click does; on a box,
+// what the box does.
+TEST_F(HeardChart, TipsSayWhatAClickDoesWhereThePointerRests) {
+    const QString diagramTip = diagram().toolTip();
+    ASSERT_FALSE(diagramTip.isEmpty());
+    for (const QPoint at : {EmptyPart, middleOf(FretNumbers[2]), middleOf(HintLabel)})
+        EXPECT_EQ(test::toolTipAt(chart, diagram().mapTo(&chart, at)), diagramTip)
+            << at.x() << ", " << at.y();
+    for (const OpenStringBox& b : OpenStringBoxes) {
+        SCOPED_TRACE(b.name);
+        const QString tip =
+            test::toolTipAt(chart, diagram().mapTo(&chart, box(b.name).geometry().center()));
+        EXPECT_FALSE(tip.isEmpty());
+        EXPECT_NE(tip, diagramTip);
+    }
 }
 
 // ---- Through the shell --------------------------------------------------------------------------

@@ -1,11 +1,15 @@
+#include "audio/phrase.h"
 #include "core/scale_catalogue.h"
 #include "scales_test_files.h"
+#include "tests/support/recording_phrase_player.h"
 #include "ui/scales/scale_viewer.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/layout.h"
 #include "ui/toolkit/windows.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,6 +19,8 @@
 
 #include <array>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,7 +69,14 @@ protected:
     }
     QImage shown() { return box().picture().convertToFormat(QImage::Format_RGB32); }
 
-    ScaleViewer viewer;
+    // A real click on the window, in the middle of the picture box.
+    void clickPicture() {
+        QTest::mouseClick(viewer.windowHandle(), Qt::LeftButton, {},
+                          box().mapTo(&viewer, box().rect().center()));
+    }
+
+    test::PhraseLog phrases;
+    ScaleViewer viewer{phrases.factory()};
 
 private:
     QTemporaryDir folder_;
@@ -220,6 +233,111 @@ TEST_F(ScaleViewerFixture, TheLineInvertsTheBlackBackgroundToWhite) {
     EXPECT_EQ(shot.pixelColor(3000 / 15, y - 1), QColor(Qt::black)) << "one pixel wide";
     EXPECT_EQ(shot.pixelColor(3000 / 15, y + 1), QColor(Qt::black));
     EXPECT_EQ(shot.pixelColor(240 / 15 - 2, y), QColor(Qt::black)) << "starts at 240 twips";
+}
+
+// ---- Hearing the scale -------------------------------------------------------------------------
+
+using audio::Phrase;
+
+// E3 up to E4 and back: E F# G A B C# D E, then down.
+const Phrase DorianE{
+    Phrase::Kind::Run, {52, 54, 55, 57, 59, 61, 62, 64, 62, 61, 59, 57, 55, 54, 52}
+};
+// A3 up to A4 and back: A B C# D# E F# G# A, then down.
+const Phrase LydianA{
+    Phrase::Kind::Run, {57, 59, 61, 63, 64, 66, 68, 69, 68, 66, 64, 63, 61, 59, 57}
+};
+
+struct HeardScale : ScaleViewerFixture {
+    void SetUp() override {
+        ScaleViewerFixture::SetUp();
+        viewer.show();
+    }
+    void view(const QString& scaleName, const QString& tonicName) {
+        pick(scaleName, tonicName);
+        click();
+    }
+};
+
+TEST_F(HeardScale, NothingPlaysBeforeAPictureIsShown) {
+    put("DorianE.bmp", Qt::red);
+    clickPicture();
+    choose(scale(), "Dorian");
+    click(); // the tonic still shows its prompt: no picture
+    clickPicture();
+    viewer.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+    box().setFocus(Qt::TabFocusReason);
+    QTest::keyClick(viewer.windowHandle(), Qt::Key_Space);
+    EXPECT_TRUE(box().picture().isNull());
+    EXPECT_EQ(phrases.played, std::vector<Phrase>{});
+}
+
+// What plays is the pair the picture was made for, not what the pickers say since.
+TEST_F(HeardScale, AClickPlaysTheScaleOnViewUpAndDownWhateverThePickersSayNow) {
+    put("DorianE.bmp", Qt::red);
+    put(QString::fromStdString(*PictureFileFor("Lydian", "A")), Qt::blue);
+    view("Dorian", "E");
+    clickPicture();
+    EXPECT_EQ(phrases.played, std::vector{DorianE});
+
+    choose(scale(), "Lydian");
+    type(tonic(), "A");
+    clickPicture();
+    EXPECT_EQ(phrases.played, (std::vector{DorianE, DorianE}));
+
+    click();
+    clickPicture();
+    EXPECT_EQ(phrases.played.back(), LydianA);
+}
+
+// A picture that cannot be shown takes the scale with it; the next good one brings one back.
+TEST_F(HeardScale, APictureThatFailsToLoadLeavesNothingToPlay) {
+    put("DorianE.bmp", Qt::red);
+    writeFile("MinorC.bmp", "just some words\n");
+    struct Case {
+        const char* scale;
+        const char* tonic;
+    };
+    for (const Case& bad : {
+             Case{"Aeolian/Minor", "C"},
+             Case{"Lydian",        "A"}
+    }) { // bad, missing
+        SCOPED_TRACE(std::string(bad.scale) + " " + bad.tonic);
+        view("Dorian", "E");
+        view(bad.scale, bad.tonic);
+        ASSERT_FALSE(box().notice().isEmpty());
+        phrases.played.clear();
+        clickPicture();
+        EXPECT_EQ(phrases.played, std::vector<Phrase>{});
+    }
+    view("Dorian", "E");
+    clickPicture();
+    EXPECT_EQ(phrases.played, std::vector{DorianE});
+}
+
+TEST_F(HeardScale, SpaceOnTheFocusedPicturePlaysOncePerPress) {
+    put("DorianE.bmp", Qt::red);
+    view("Dorian", "E");
+    viewer.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+    box().setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(box().hasFocus());
+    QTest::keyClick(viewer.windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(phrases.played, std::vector{DorianE});
+
+    // Holding the bar down: one press, then the keyboard's repeats.
+    for (bool repeat : {false, true, true, true}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
+                        repeat);
+        QApplication::sendEvent(&box(), &press);
+    }
+    EXPECT_EQ(phrases.played, (std::vector{DorianE, DorianE}));
+
+    // The pickers keep the bar for their text.
+    scale().lineEdit()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(viewer.windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(phrases.played.size(), 2u);
 }
 
 // A file that cannot be shown: the box says which file and why, and the screen goes on working.

@@ -1,4 +1,5 @@
 #include "recording_player.h"
+#include "tests/support/tool_tips.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/windows.h"
 #include "ui/tuner/tuner.h"
@@ -333,6 +334,35 @@ TEST_F(TunerFixture, AClickReachesOnlyThePanelInFront) {
     choose("dadgad");
     click(StringPictures[17]); // where Image13 is, on the DADGAD panel
     EXPECT_EQ(players.log.back(), "play dadgadd.wav");
+}
+
+// Resting on a string of the panel in front, the pointer names the key that plays it and the
+// note it sounds in that panel's tuning.
+TEST_F(TunerFixture, EachStringsTipNamesItsKeyAndTheNoteOfItsTuning) {
+    struct Case {
+        std::string_view item;
+        std::array<const char*, StringCount> notes; // string 1 first
+    };
+    constexpr std::array cases{
+        Case{"std",    {"E2", "A2", "D3", "G3", "B3", "E4"}},
+        Case{"dd",     {"D2", "A2", "D3", "G3", "B3", "E4"}},
+        Case{"dadgad", {"D2", "A2", "D3", "G3", "A3", "D4"}},
+    };
+    for (const Case& c : cases) {
+        choose(c.item);
+        const TuningPanel& front = panelChosenBy(c.item);
+        for (const StringPicture& s : StringPictures) {
+            if (s.frame != front.frame)
+                continue;
+            SCOPED_TRACE(std::string(c.item) + " " + std::string(s.image));
+            const QPoint at =
+                frame(s.frame).mapTo(&tuner, toPixels(image(s.image).place()).center());
+            EXPECT_EQ(test::toolTipAt(tuner, at),
+                      QStringLiteral("String %1, %2: click or press %1 to hear it")
+                          .arg(s.string)
+                          .arg(QLatin1String(c.notes[std::size_t(s.string - FirstString)])));
+        }
+    }
 }
 
 } // namespace
