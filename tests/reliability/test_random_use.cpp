@@ -17,9 +17,12 @@
 #include "core/screens.h"
 #include "core/tunings.h"
 #include "tests/support/byte_view.h"
+#include "tests/support/recording_phrase_player.h"
 #include "tests/ui/sponsor/fake_engine.h"
 #include "tests/ui/tuner/recording_player.h"
+#include "ui/chord_chart/chord_chart.h"
 #include "ui/chord_chart/chord_chart_layout.h"
+#include "ui/scales/scale_viewer.h"
 #include "ui/sponsor/sponsor_panels.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/layout.h"
@@ -497,8 +500,14 @@ private:
         model_ = Model{};
         shell_ = std::make_unique<app::Shell>(
             [this](ScreenId id) -> std::unique_ptr<Form> {
+                // Players that record what they are told, so the run makes no sound that the
+                // tests listening to the sound server could hear.
                 if (id == ScreenId::Tuner)
                     return std::make_unique<Tuner>(players_.factory());
+                if (id == ScreenId::ChordChart)
+                    return std::make_unique<ChordChart>(phrases_.factory());
+                if (id == ScreenId::ScaleViewer)
+                    return std::make_unique<ScaleViewer>(phrases_.factory());
                 return app::makeScreen(id);
             },
             [this] { ++ended_; });
@@ -873,27 +882,36 @@ private:
     }
 
     // A click anywhere on the chord diagram or the scale picture, or the space bar on it: the
-    // strum or the scale plays, and nothing that shows changes.
+    // chart strums whatever it shows, the viewer plays only while it shows a picture, and
+    // nothing that shows changes.
     void listen() {
         const bool chart = model_.visible == ScreenId::ChordChart;
         Form& form = *screen(model_.visible);
         Container& area = chart ? static_cast<Container&>(form.control<Frame>("Frame1"))
                                 : form.control<PictureBox>("Minorx");
+        const std::size_t before = phrases_.played.size();
         if (oneIn(rng_, 3)) {
             note(std::string(chart ? "Form1: Space on Frame1" : "sclaes: Space on Minorx"));
             area.setFocus(Qt::TabFocusReason);
             sendKey(area, Qt::Key_Space, QStringLiteral(" "));
+            // The bar plays only in the window that has the keyboard, which a test window
+            // need not be; at most one phrase either way.
+            EXPECT_LE(phrases_.played.size(), before + 1);
             return;
         }
-        // Somewhere off the open-string boxes, which keep their own click.
+        // Somewhere off the open-string boxes, which keep their own click (in pixels: a placed
+        // control's width() is in twips).
+        const QRect pixels = area.rect();
         QPoint at;
         do
-            at = QPoint(below(rng_, area.width()), below(rng_, area.height()));
+            at = QPoint(below(rng_, pixels.width()), below(rng_, pixels.height()));
         while (area.childAt(at));
         note(std::string(chart ? "Form1: click Frame1 at " : "sclaes: click Minorx at ") +
              std::to_string(at.x()) + "," + std::to_string(at.y()));
         sendMouse(area, QEvent::MouseButtonPress, at, Qt::LeftButton);
         sendMouse(area, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+        const bool plays = chart || model_.scales.shows == ScalesModel::Shows::Picture;
+        EXPECT_EQ(phrases_.played.size(), before + (plays ? 1 : 0));
     }
 
     void pressViewButton() {
@@ -1084,6 +1102,7 @@ private:
     QString previous_ = QDir::currentPath();
     Rng rng_;
     test::Recorder players_;
+    test::PhraseLog phrases_;
     MessageBoxes boxes_;
     std::unique_ptr<app::Shell> shell_;
     Model model_;
