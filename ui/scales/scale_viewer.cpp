@@ -72,10 +72,10 @@ ScaleViewer::ScaleViewer(const PhrasePlayerFactory& makePlayer)
     controls_[Combo2].setItems(listOf(Tonics));
     connect(&controls_[Command1], &QPushButton::clicked, this, &ScaleViewer::viewStep);
 
-    // The picture takes the focus like a button, so the space bar plays it; it draws no mark.
+    // The picture takes the focus like a button, so the space bar plays it; it draws no mark. Its
+    // tip says so while a picture shows.
     PictureBox& picture = controls_[Minorx];
     picture.setFocusPolicy(Qt::StrongFocus);
-    picture.setToolTip(tr("Click to hear the scale up an octave and down (Space plays it again)"));
     connect(&picture, &Container::clicked, this, &ScaleViewer::playShown);
 }
 
@@ -93,9 +93,11 @@ void ScaleViewer::viewStep() {
     if (load.ok()) {
         box.setPicture(load.picture);
         shown_ = Shown{*scaleIndex(scale), *tonicIndex(tonic)};
+        box.setToolTip(tr("Click to hear the scale up an octave and down (Space plays it again)"));
     } else {
         box.setNotice(tr("Cannot show %1: %2").arg(name, load.reason));
         shown_.reset();
+        box.setToolTip({});
     }
 }
 

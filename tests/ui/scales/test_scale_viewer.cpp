@@ -270,6 +270,7 @@ TEST_F(HeardScale, NothingPlaysBeforeAPictureIsShown) {
     box().setFocus(Qt::TabFocusReason);
     QTest::keyClick(viewer.windowHandle(), Qt::Key_Space);
     EXPECT_TRUE(box().picture().isNull());
+    EXPECT_EQ(box().toolTip(), QString());
     EXPECT_EQ(phrases.played, std::vector<Phrase>{});
 }
 
@@ -307,11 +308,13 @@ TEST_F(HeardScale, APictureThatFailsToLoadLeavesNothingToPlay) {
         view("Dorian", "E");
         view(bad.scale, bad.tonic);
         ASSERT_FALSE(box().notice().isEmpty());
+        EXPECT_EQ(box().toolTip(), QString()) << "no tip promises a scale that will not play";
         phrases.played.clear();
         clickPicture();
         EXPECT_EQ(phrases.played, std::vector<Phrase>{});
     }
     view("Dorian", "E");
+    EXPECT_TRUE(box().toolTip().contains("hear the scale"));
     clickPicture();
     EXPECT_EQ(phrases.played, std::vector{DorianE});
 }
