@@ -286,19 +286,7 @@ void expectRun(const HeardPhrase& phrase, const std::vector<MidiNote>& notes) {
 }
 
 // A recorder on the sink, started before any screen, and a way to hear what a click starts.
-struct PhrasesOnTheSink : ::testing::Test {
-    std::unique_ptr<test::SinkRecorder> recorder;
-
-    void SetUp() override {
-        PLEKTARO_NEED_SERVICE(test::soundServerRuns(), "no sound server: pactl info fails or "
-                                                       "XDG_RUNTIME_DIR has no pulse socket");
-        recorder = std::make_unique<test::SinkRecorder>();
-        ASSERT_TRUE(recorder->started());
-        // The recorder is connected and hears silence before anything plays.
-        ASSERT_TRUE(test::runEventsUntil(
-            [this] { return recorder->read(), recorder->samples().size() > 2000; }, 5000));
-    }
-
+struct PhrasesOnTheSink : test::OnTheSink {
     static void showConnected(QWidget& screen) {
         screen.show();
         ASSERT_TRUE(

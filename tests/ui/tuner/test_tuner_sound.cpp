@@ -46,20 +46,9 @@ void runEventsFor(int ms) {
 
 // A tuner made in a folder of the given tones, shown, with a recorder on the sink that was
 // started before it.
-struct TunerOnTheSink : ::testing::Test {
+struct TunerOnTheSink : test::OnTheSink {
     QTemporaryDir dir;
-    std::unique_ptr<test::SinkRecorder> recorder;
     std::unique_ptr<Tuner> tuner;
-
-    void SetUp() override {
-        PLEKTARO_NEED_SERVICE(test::soundServerRuns(), "no sound server: pactl info fails or "
-                                                       "XDG_RUNTIME_DIR has no pulse socket");
-        recorder = std::make_unique<test::SinkRecorder>();
-        ASSERT_TRUE(recorder->started());
-        // The recorder is connected and hears silence before anything plays.
-        ASSERT_TRUE(test::runEventsUntil(
-            [this] { return recorder->read(), recorder->samples().size() > 2000; }, 5000));
-    }
 
     void makeTuner(std::initializer_list<std::pair<std::string_view, test::Tone>> tones) {
         for (const auto& [file, tone] : tones)
