@@ -19,7 +19,7 @@ inline constexpr double PluckSmoothing = 0.5;
 // lowest string (D2, 73 Hz).
 inline constexpr double DcBlockerPole = 0.995;
 
-// xorshift32: a tiny generator whose sequence is fixed by its definition, unlike the standard
+// xorshift32: a tiny generator whose sequence is fixed by its three shifts, unlike the standard
 // library's distributions.
 class Noise {
 public:
