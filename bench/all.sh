@@ -35,8 +35,9 @@ for try in 1 2; do
     : >"$report/sponsor.txt"
 done
 
-# A click on a string to its sound at the sink, against an open stream of our own and paplay,
-# under a display and a null sink of its own.
+# A click on a string, and on the chord chart's diagram, to its sound at the sink, against an
+# open stream of our own writing the same sound and paplay, under a display and a null sink of its
+# own.
 echo "== click to sound at the sink (bench/tuner/click_to_sink.sh)" >&2
 BUILD=$build bench/tuner/click_to_sink.sh >"$report/click_to_sink.txt" 2>"$report/click_to_sink.log" ||
     echo "warning: click_to_sink failed; see $report/click_to_sink.log" >&2
@@ -132,8 +133,9 @@ def against_bare(figure, bare, limit):
         return "", target
     return f"bare Qt window {bare:.1f} ms", f"<= {limit:g} x bare" if "ratio" in figure else target
 script_figures("sponsor", "start-up", against_bare)
-# bench/tuner/click_to_sink.sh: its baseline is the open-stream writer, and its targets are
-# that baseline + 5 ms, measured in the same run.
+# bench/tuner/click_to_sink.sh: its baselines are the open-stream writer of each sound (the
+# tuner's tone, then the chart's strum), and each target is the baseline above it + 5 ms,
+# measured in the same run.
 def against_writer(figure, writer, limit):
     if limit is None or writer is None:
         return "", ""
