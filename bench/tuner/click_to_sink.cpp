@@ -330,7 +330,7 @@ int main(int argc, char** argv) {
     chart.move(100, 100);
     chart.show();
     {
-        ui::ComboBox& picker = chart.control<ui::ComboBox>(pickerOf(ChordList::CToF).control);
+        ui::ComboBox& picker = chart.control<ui::ComboBox>(ui::pickerOf(ChordList::CToF).control);
         const int item = picker.findText(QStringLiteral("C Major"));
         picker.setCurrentIndex(item);
         emit picker.activated(item);
