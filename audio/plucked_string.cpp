@@ -180,12 +180,20 @@ struct Voice {
     std::size_t fadeOut;
 };
 
-// The voices mixed, voice k's noise from seed + k, the whole at TonePeakDbfs. The buffers are
-// the calling thread's own and keep their memory from one phrase to the next, so a click pays
-// for the strings, not for fresh pages.
+// The calling thread's mixing buffers. They keep their memory from one phrase to the next, so a
+// click pays for the strings, not for fresh pages.
+struct MixBuffers {
+    std::vector<double> mix;
+    std::vector<double> voice;
+};
+MixBuffers& mixBuffers() {
+    thread_local MixBuffers buffers;
+    return buffers;
+}
+
+// The voices mixed, voice k's noise from seed + k, the whole at TonePeakDbfs.
 std::vector<std::int16_t> mixed(std::span<const Voice> voices, std::uint32_t seed) {
-    thread_local std::vector<double> mix;
-    thread_local std::vector<double> voice;
+    auto& [mix, voice] = mixBuffers();
     std::size_t total = 0;
     for (const Voice& v : voices)
         total = std::max(total, v.start + v.frames);
@@ -200,6 +208,17 @@ std::vector<std::int16_t> mixed(std::span<const Voice> voices, std::uint32_t see
 }
 
 } // namespace
+
+void preparePhrases() {
+    // A strum of six strings is the longest phrase a click makes but for long runs; touching
+    // its size once maps the pages.
+    const std::size_t strumFrames = 5 * framesOf(StrumGapSeconds) + framesOf(ToneSeconds);
+    auto& [mix, voice] = mixBuffers();
+    mix.assign(strumFrames, 0.0);
+    voice.assign(framesOf(ToneSeconds), 0.0);
+    for (double seconds : {ToneFadeInSeconds, ToneFadeOutSeconds, DampSeconds})
+        fadeInGains(framesOf(seconds));
+}
 
 std::vector<std::int16_t> pluckedString(double frequencyHz, std::uint32_t seed) {
     std::vector<double> out(framesOf(ToneSeconds));

@@ -43,4 +43,8 @@ std::vector<std::int16_t> strum(std::span<const double> frequenciesHz, std::uint
 // starts, the last ringing ToneSeconds; the whole at TonePeakDbfs. Seeds and errors as for strum.
 std::vector<std::int16_t> run(std::span<const double> frequenciesHz, std::uint32_t seed);
 
+// Readies the calling thread for strums and runs: its mixing buffers and fade gains are made
+// now, so the first phrase costs no more than the next (about a tenth of the first's time).
+void preparePhrases();
+
 } // namespace plektaro::audio

@@ -1,5 +1,6 @@
 #include "sound_player.h"
 
+#include "audio/plucked_string.h"
 #include "ui/diagnostics/diagnostics.h"
 #include "ui/toolkit/regular_file.h"
 
@@ -83,6 +84,8 @@ std::unique_ptr<SoundPlayer> makeWavFilePlayer(const QString& fileName) {
 SynthPhrasePlayer::SynthPhrasePlayer(audio::SoundOutput& output)
     : output_(output) {
     output_.open();
+    // Phrases are made on this thread at the click; a first click should not wait for memory.
+    audio::preparePhrases();
 }
 
 SynthPhrasePlayer::~SynthPhrasePlayer() {
