@@ -7,9 +7,9 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    plektaro::ui::installDiagnostics();
+    plektaro::diagnostics::installDiagnostics();
     QApplication app(argc, argv);
-    plektaro::ui::applyToolkitDefaults(app);
+    plektaro::toolkit::applyToolkitDefaults(app);
     // Screens come and go; the program ends only through Quit, an Exit item, or closing the
     // main screen.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     plektaro::app::Shell shell(plektaro::app::makeScreen, [] { QCoreApplication::exit(0); });
     shell.start();
     // The sponsor panels' browser engine loads once the main screen is on view.
-    plektaro::ui::startPanelEngine(*shell.screen(plektaro::ScreenId::MainMenu));
+    plektaro::sponsor::startPanelEngine(*shell.screen(plektaro::ScreenId::MainMenu));
     const int status = QApplication::exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;

@@ -24,21 +24,21 @@ void Shell::create(ScreenId id) {
     auto& slot = forms_[indexOf(id)];
     slot = factory_(id);
     // Right after the screen's constructor: the panels lie in front of its controls.
-    ui::createSponsorPanels(*slot, id);
+    sponsor::createSponsorPanels(*slot, id);
     bindNavigation(id, *slot);
-    connect(slot.get(), &ui::Form::closeRequested, this,
+    connect(slot.get(), &toolkit::Form::closeRequested, this,
             [this, id] { navigator_.closeRequest(id); });
 }
 
-void Shell::bindNavigation(ScreenId id, ui::Form& form) {
+void Shell::bindNavigation(ScreenId id, toolkit::Form& form) {
     for (const NavigationRow& row : NavigationTable) {
         if (row.screen != id)
             continue;
         const auto act = [this, row] { navigator_.perform(row); };
         if (QAction* item = form.menuItem(row.control))
             connect(item, &QAction::triggered, this, act);
-        else if (auto* label = form.findChild<ui::Label*>(ui::toQString(row.control)))
-            connect(label, &ui::Element::clicked, this, act);
+        else if (auto* label = form.findChild<toolkit::Label*>(text::toQString(row.control)))
+            connect(label, &toolkit::Element::clicked, this, act);
         else
             qFatal("no control %s on %s", row.control.data(), nameOf(id).data());
     }
@@ -49,7 +49,7 @@ void Shell::loadHandling(ScreenId id) {
 }
 
 void Shell::show(ScreenId id) {
-    ui::Form* form = screen(id);
+    toolkit::Form* form = screen(id);
     form->show();
     form->raise();
     form->activateWindow();
@@ -65,7 +65,7 @@ void Shell::unloadHandling(ScreenId id) {
 
 void Shell::destroy(ScreenId id) {
     // The close request may still be on the window's stack: let Qt delete it afterwards.
-    std::unique_ptr<ui::Form> form = std::move(forms_[indexOf(id)]);
+    std::unique_ptr<toolkit::Form> form = std::move(forms_[indexOf(id)]);
     form->hide();
     form.release()->deleteLater();
     // The style keeps what it draws in the pixmap cache under keys that hold each widget's own
@@ -84,28 +84,28 @@ void Shell::end() {
     ending_();
 }
 
-void runLoadHandling(ui::Form& screen, ScreenId id) {
+void runLoadHandling(toolkit::Form& screen, ScreenId id) {
     if (PanelSizing[indexOf(id)].onLoad)
-        ui::sizeSponsorPanels(screen);
+        sponsor::sizeSponsorPanels(screen);
     screen.loadHandling();
 }
 
-void runUnloadHandling(ui::Form& screen, ScreenId id) {
+void runUnloadHandling(toolkit::Form& screen, ScreenId id) {
     if (PanelSizing[indexOf(id)].onUnload)
-        ui::sizeSponsorPanels(screen);
+        sponsor::sizeSponsorPanels(screen);
     screen.unloadHandling();
 }
 
-std::unique_ptr<ui::Form> makeScreen(ScreenId id) {
+std::unique_ptr<toolkit::Form> makeScreen(ScreenId id) {
     switch (id) {
     case ScreenId::MainMenu:
-        return std::make_unique<ui::MainMenu>();
+        return std::make_unique<screens::MainMenu>();
     case ScreenId::ChordChart:
-        return std::make_unique<ui::ChordChart>();
+        return std::make_unique<screens::ChordChart>();
     case ScreenId::Tuner:
-        return std::make_unique<ui::Tuner>();
+        return std::make_unique<screens::Tuner>();
     case ScreenId::ScaleViewer:
-        return std::make_unique<ui::ScaleViewer>();
+        return std::make_unique<screens::ScaleViewer>();
     }
     return nullptr;
 }

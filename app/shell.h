@@ -37,9 +37,9 @@ static_assert(panelSizingFollowsAllScreens(), "PanelSizing is looked up by index
 
 // A screen's load handling, and its unload handling, as the shell runs them: the sizing of its
 // panels where PanelSizing says so, then the screen's own. (A benchmark that builds a screen
-// without a shell, with ui::createSponsorPanels(), loads it the same way.)
-void runLoadHandling(ui::Form& screen, ScreenId id);
-void runUnloadHandling(ui::Form& screen, ScreenId id);
+// without a shell, with sponsor::createSponsorPanels(), loads it the same way.)
+void runLoadHandling(toolkit::Form& screen, ScreenId id);
+void runUnloadHandling(toolkit::Form& screen, ScreenId id);
 
 // Binds the navigation model to the four windows: creates a screen's window on its first Show
 // with its sponsor panels, wires its navigation labels and menu items and its close box, and
@@ -47,7 +47,7 @@ void runUnloadHandling(ui::Form& screen, ScreenId id);
 class Shell : public QObject, public ScreenHost {
     Q_OBJECT
 public:
-    using Factory = std::function<std::unique_ptr<ui::Form>(ScreenId)>;
+    using Factory = std::function<std::unique_ptr<toolkit::Form>(ScreenId)>;
     using Ending = std::function<void()>;
 
     // `ending` runs once every window has gone at the end of the program; the program passes
@@ -57,7 +57,7 @@ public:
 
     void start() { navigator_.start(); }
     Navigator& navigator() { return navigator_; }
-    ui::Form* screen(ScreenId id) const { return forms_[indexOf(id)].get(); }
+    toolkit::Form* screen(ScreenId id) const { return forms_[indexOf(id)].get(); }
 
     void create(ScreenId id) override;
     void loadHandling(ScreenId id) override;
@@ -68,15 +68,15 @@ public:
     void end() override;
 
 private:
-    void bindNavigation(ScreenId id, ui::Form& form);
+    void bindNavigation(ScreenId id, toolkit::Form& form);
 
     Factory factory_;
     Ending ending_;
     Navigator navigator_{*this};
-    std::array<std::unique_ptr<ui::Form>, ScreenCount> forms_;
+    std::array<std::unique_ptr<toolkit::Form>, ScreenCount> forms_;
 };
 
 // The program's four screens.
-std::unique_ptr<ui::Form> makeScreen(ScreenId id);
+std::unique_ptr<toolkit::Form> makeScreen(ScreenId id);
 
 } // namespace plektaro::app

@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const plektaro::ui::PictureLoad load = plektaro::ui::decodePicture(bytes);
+    const plektaro::screens::PictureLoad load = plektaro::screens::decodePicture(bytes);
     if (load.ok() == load.picture.isNull())
         __builtin_trap(); // a picture comes without a reason, a reason without a picture
     return 0;

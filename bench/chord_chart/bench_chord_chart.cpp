@@ -19,7 +19,10 @@
 #include <cstddef>
 #include <vector>
 
-namespace plektaro::ui {
+namespace plektaro::screens {
+
+using namespace toolkit;
+using namespace sponsor;
 namespace {
 
 constexpr int RoundsOverAllChords = 30;
@@ -89,7 +92,7 @@ BENCHMARK(BM_PickToRepaintedFrames)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
-} // namespace plektaro::ui
+} // namespace plektaro::screens
 
 int main(int argc, char** argv) {
     return plektaro::bench::widgetBenchmarkMain(argc, argv);

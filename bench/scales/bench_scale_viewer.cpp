@@ -18,7 +18,10 @@
 
 #include <benchmark/benchmark.h>
 
-namespace plektaro::ui {
+namespace plektaro::screens {
+
+using namespace toolkit;
+using namespace sponsor;
 namespace {
 
 constexpr QSize PictureSize{473, 169};
@@ -73,20 +76,20 @@ void BM_DecodePicture(benchmark::State& state) {
 BENCHMARK(BM_DecodePicture)->Unit(benchmark::kMillisecond);
 
 } // namespace
-} // namespace plektaro::ui
+} // namespace plektaro::screens
 
 int main(int argc, char** argv) {
     plektaro::bench::useOffscreenUnlessAsked();
     QApplication app(argc, argv);
-    plektaro::ui::applyToolkitDefaults(app);
+    plektaro::toolkit::applyToolkitDefaults(app);
 
     // The picture is read by bare name from the working directory, as the program does.
     QTemporaryDir folder;
     const QString previous = QDir::currentPath();
     if (!folder.isValid() || !QDir::setCurrent(folder.path()))
         return 1;
-    QFile file(plektaro::ui::PictureFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(plektaro::ui::pictureBytes()) < 0)
+    QFile file(plektaro::screens::PictureFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(plektaro::screens::pictureBytes()) < 0)
         return 1;
     file.close();
 

@@ -81,14 +81,15 @@ long long treePssKiB(qint64 root) {
 // Notes the first paint of each page view after its page has loaded.
 class PagesPainted : public QObject {
 public:
-    PagesPainted(const QList<plektaro::ui::WebPanel*>& panels, std::function<void()> done)
+    PagesPainted(const QList<plektaro::toolkit::WebPanel*>& panels, std::function<void()> done)
         : waiting_(int(panels.size()))
         , done_(std::move(done)) {
-        for (plektaro::ui::WebPanel* panel : panels)
-            QObject::connect(panel, &plektaro::ui::WebPanel::pageFinished, this, [this, panel] {
-                QWidget& view = panel->view()->widget();
-                watch(view.focusProxy() ? view.focusProxy() : &view);
-            });
+        for (plektaro::toolkit::WebPanel* panel : panels)
+            QObject::connect(panel, &plektaro::toolkit::WebPanel::pageFinished, this,
+                             [this, panel] {
+                                 QWidget& view = panel->view()->widget();
+                                 watch(view.focusProxy() ? view.focusProxy() : &view);
+                             });
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && watched_.erase(watched) && --waiting_ == 0)
@@ -113,13 +114,13 @@ int runProgram(bool panels) {
     QApplication::setQuitOnLastWindowClosed(false);
     app::Shell shell(app::makeScreen, [] { QCoreApplication::exit(0); });
     shell.start();
-    auto& menu = static_cast<ui::MainMenu&>(*shell.screen(ScreenId::MainMenu));
-    ui::startPanelEngine(menu);
+    auto& menu = static_cast<screens::MainMenu&>(*shell.screen(ScreenId::MainMenu));
+    sponsor::startPanelEngine(menu);
 
     QElapsedTimer clock;
     qint64 first = -1, last = -1, largestGap = 0, freezeUntil = -1, largestFreeze = 0;
     int ticks = 0;
-    QObject::connect(&menu.control<ui::Timer>("Timer1"), &ui::Timer::tick, &menu, [&] {
+    QObject::connect(&menu.control<toolkit::Timer>("Timer1"), &toolkit::Timer::tick, &menu, [&] {
         const qint64 t = clock.isValid() ? clock.nsecsElapsed() : (clock.start(), 0);
         if (ticks > MovingTicks && (freezeUntil < 0 || t <= freezeUntil))
             largestFreeze = std::max(largestFreeze, t - last);
@@ -140,9 +141,9 @@ int runProgram(bool panels) {
     if (!panels)
         return QApplication::exec();
 
-    const auto panelsOf = [](ui::Form& form) {
-        return QList<ui::WebPanel*>{&form.control<ui::WebPanel>("Scriptlet2"),
-                                    &form.control<ui::WebPanel>("Scriptlet1")};
+    const auto panelsOf = [](toolkit::Form& form) {
+        return QList<toolkit::WebPanel*>{&form.control<toolkit::WebPanel>("Scriptlet2"),
+                                         &form.control<toolkit::WebPanel>("Scriptlet1")};
     };
     const auto settle = [](int ms, std::function<void()> then) {
         QTimer::singleShot(ms, QCoreApplication::instance(), std::move(then));
@@ -151,7 +152,7 @@ int runProgram(bool panels) {
     const auto openTheOthers = [&] {
         std::printf("pss_main_kib %lld\n", treePssKiB(QCoreApplication::applicationPid()));
         std::fflush(stdout);
-        QList<ui::WebPanel*> more;
+        QList<toolkit::WebPanel*> more;
         const auto perform = [&](ScreenId screen, std::string_view control) {
             for (const NavigationRow& row : NavigationTable)
                 if (row.screen == screen && row.control == control)
@@ -164,8 +165,8 @@ int runProgram(bool panels) {
         perform(ScreenId::Tuner, "scales");
         more += panelsOf(*shell.screen(ScreenId::ScaleViewer));
         // The screens left behind are hidden and paint nothing: their pages count once loaded.
-        for (ui::WebPanel* panel : more)
-            QObject::connect(panel, &ui::WebPanel::pageFinished, &menu, [&, n = more.size()] {
+        for (toolkit::WebPanel* panel : more)
+            QObject::connect(panel, &toolkit::WebPanel::pageFinished, &menu, [&, n = more.size()] {
                 if (++loadedOthers != n)
                     return;
                 settle(1000, [] {
@@ -205,6 +206,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (bare)
         return runBare();
-    plektaro::ui::applyToolkitDefaults(app);
+    plektaro::toolkit::applyToolkitDefaults(app);
     return runProgram(panels);
 }

@@ -72,7 +72,7 @@ inline int runBenchmarks(int& argc, char** argv) {
 inline int widgetBenchmarkMain(int argc, char** argv) {
     useOffscreenUnlessAsked();
     QApplication app(argc, argv);
-    ui::applyToolkitDefaults(app);
+    toolkit::applyToolkitDefaults(app);
     return runBenchmarks(argc, argv);
 }
 

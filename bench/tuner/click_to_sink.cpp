@@ -268,7 +268,7 @@ void print(const char* figure, double value, const QString& target) {
 int main(int argc, char** argv) {
     using namespace plektaro;
     QApplication app(argc, argv);
-    ui::applyToolkitDefaults(app);
+    toolkit::applyToolkitDefaults(app);
     QApplication::setQuitOnLastWindowClosed(false);
     Display* x = XOpenDisplay(nullptr);
     int event, error, major, minor;
@@ -310,14 +310,14 @@ int main(int argc, char** argv) {
 
     const QString previous = QDir::currentPath();
     QDir::setCurrent(content.path());
-    ui::Tuner tuner;
-    ui::createSponsorPanels(tuner, ScreenId::Tuner); // as the shell makes it
+    screens::Tuner tuner;
+    sponsor::createSponsorPanels(tuner, ScreenId::Tuner); // as the shell makes it
     QDir::setCurrent(previous);
     tuner.show();
     bench::runEventsFor(500);
-    const ui::Image& string1 = tuner.control<ui::Image>("Image1");
-    const ui::Frame& panel = tuner.control<ui::Frame>("Frame1");
-    bench.clickAt(panel.mapToGlobal(ui::toPixels(string1.place()).center()));
+    const toolkit::Image& string1 = tuner.control<toolkit::Image>("Image1");
+    const toolkit::Frame& panel = tuner.control<toolkit::Frame>("Frame1");
+    bench.clickAt(panel.mapToGlobal(toolkit::toPixels(string1.place()).center()));
     const bench::Series tuned = bench::series(bench, toneSound, [&] { bench.press(); });
     tuner.hide();
 
@@ -325,20 +325,21 @@ int main(int argc, char** argv) {
     const bench::Series paplay =
         bench::series(bench, toneSound, [&] { QProcess::startDetached("paplay", {file}); });
 
-    ui::ChordChart chart;
+    screens::ChordChart chart;
     chart.loadHandling();
     chart.move(100, 100);
     chart.show();
     {
-        ui::ComboBox& picker = chart.control<ui::ComboBox>(ui::pickerOf(ChordList::CToF).control);
+        toolkit::ComboBox& picker =
+            chart.control<toolkit::ComboBox>(screens::pickerOf(ChordList::CToF).control);
         const int item = picker.findText(QStringLiteral("C Major"));
         picker.setCurrentIndex(item);
         emit picker.activated(item);
     }
     bench::runEventsFor(500);
     // The diagram's empty part, right of the strings.
-    const ui::Frame& diagram = chart.control<ui::Frame>("Frame1");
-    bench.clickAt(diagram.mapToGlobal(ui::toPixels(Point{3600, 3000})));
+    const toolkit::Frame& diagram = chart.control<toolkit::Frame>("Frame1");
+    bench.clickAt(diagram.mapToGlobal(toolkit::toPixels(Point{3600, 3000})));
     const bench::Series strummed = bench::series(bench, strumSound, [&] { bench.press(); });
     chart.hide();
 

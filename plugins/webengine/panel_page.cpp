@@ -83,7 +83,7 @@ bool UserActions::takeRecentIn(const QWidget& view) {
 }
 
 PanelPage::PanelPage(QWebEngineProfile& profile, QObject* parent, const PanelTrust& trust,
-                     ui::PanelHost& host)
+                     sponsor::PanelHost& host)
     : QWebEnginePage(&profile, parent)
     , trust_(trust)
     , host_(host) {
@@ -131,12 +131,12 @@ PanelPage::PanelPage(QWebEngineProfile& profile, QObject* parent, const PanelTru
 }
 
 bool PanelPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    if (ui::mayShow(url, trust_.pageFolder, trust_.sponsorSite))
+    if (sponsor::mayShow(url, trust_.pageFolder, trust_.sponsorSite))
         return true;
     // A frame is part of the page that holds it, like its images and scripts: the sponsor's
     // site may embed what it likes from the web. (A shipped page reaches no web address.)
     if (!isMainFrame)
-        return ui::isWebAddress(url);
+        return sponsor::isWebAddress(url);
     // A link the user just clicked goes to the user's browser. Everything else that leads away
     // (a server's redirect, a refresh, a script moving the page) goes nowhere.
     if (type == NavigationTypeLinkClicked && view_ && trust_.actions->takeRecentIn(*view_))
@@ -147,7 +147,7 @@ bool PanelPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bo
 void PanelPage::openOutside(const QUrl& url) {
     // Only web addresses: the user's desktop would open a file or another scheme with whatever
     // program it has for it.
-    if (ui::isWebAddress(url))
+    if (sponsor::isWebAddress(url))
         host_.pageOpensOutside(url);
 }
 
@@ -174,14 +174,14 @@ void PanelPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QS
     // The program writes no log; what a page prints goes nowhere.
 }
 
-PageBridge::PageBridge(QWebEnginePage& page, ui::PanelHost& host, const QString& pageFolder)
+PageBridge::PageBridge(QWebEnginePage& page, sponsor::PanelHost& host, const QString& pageFolder)
     : QObject(&page)
     , page_(page)
     , host_(host)
     , pageFolder_(pageFolder) {}
 
 bool PageBridge::fromShippedPage() const {
-    return ui::isShippedPage(page_.url(), pageFolder_);
+    return sponsor::isShippedPage(page_.url(), pageFolder_);
 }
 
 void PageBridge::dataNotice(const QString& name, const QVariant& value) {
@@ -199,7 +199,7 @@ void PageBridge::noticeTwo() {
         host_.pageNoticeTwo();
 }
 
-PanelPageView::PanelPageView(QWidget& panel, QWebEngineProfile& profile, ui::PanelHost& host,
+PanelPageView::PanelPageView(QWidget& panel, QWebEngineProfile& profile, sponsor::PanelHost& host,
                              const PanelTrust& trust, std::function<void()> reportGivingUp,
                              std::function<void()> gone)
     : profile_(profile)
@@ -225,7 +225,7 @@ void PanelPageView::makePage() {
     page_->scripts().insert(relayScript(trust_.pageFolder));
     channel->registerObject(QStringLiteral("plektaro"),
                             new PageBridge(*page_, host_, trust_.pageFolder));
-    ui::PanelHost& host = host_;
+    sponsor::PanelHost& host = host_;
     QObject::connect(page_, &QWebEnginePage::loadFinished, page_,
                      [&host](bool ok) { host.pageLoaded(ok); });
     QObject::connect(page_, &QWebEnginePage::renderProcessTerminated, page_,
@@ -265,8 +265,8 @@ QWidget& PanelPageView::widget() {
 }
 
 void PanelPageView::showPage(const QString& address) {
-    const QUrl url = ui::pageUrl(address, trust_.pageFolder);
-    if (!givenUp_ && ui::mayShow(url, trust_.pageFolder, trust_.sponsorSite))
+    const QUrl url = sponsor::pageUrl(address, trust_.pageFolder);
+    if (!givenUp_ && sponsor::mayShow(url, trust_.pageFolder, trust_.sponsorSite))
         page_->load(url);
 }
 

@@ -52,7 +52,7 @@ class PanelPage : public QWebEnginePage {
     Q_OBJECT
 public:
     PanelPage(QWebEngineProfile& profile, QObject* parent, const PanelTrust& trust,
-              ui::PanelHost& host);
+              sponsor::PanelHost& host);
 
     // The view whose clicks and key presses count as this page's user's.
     void setView(const QWidget* view) { view_ = view; }
@@ -73,7 +73,7 @@ private:
     void openOutside(const QUrl& url);
 
     PanelTrust trust_;
-    ui::PanelHost& host_;
+    sponsor::PanelHost& host_;
     const QWidget* view_ = nullptr;
 };
 
@@ -83,7 +83,7 @@ private:
 class PageBridge : public QObject {
     Q_OBJECT
 public:
-    PageBridge(QWebEnginePage& page, ui::PanelHost& host, const QString& pageFolder);
+    PageBridge(QWebEnginePage& page, sponsor::PanelHost& host, const QString& pageFolder);
 
     Q_INVOKABLE void dataNotice(const QString& name, const QVariant& value);
     Q_INVOKABLE void noticeOne();
@@ -93,7 +93,7 @@ private:
     bool fromShippedPage() const;
 
     QWebEnginePage& page_;
-    ui::PanelHost& host_;
+    sponsor::PanelHost& host_;
     QString pageFolder_;
 };
 
@@ -103,9 +103,9 @@ inline constexpr int RendererEndsTooCloseMs = 20000;
 // One panel's page view. When the page's renderer process crashes or is killed, the view shows
 // its page again; when that happens twice within RendererEndsTooCloseMs, the panel stays empty
 // and says so once on standard error (`reportGivingUp`).
-class PanelPageView : public ui::PanelView {
+class PanelPageView : public sponsor::PanelView {
 public:
-    PanelPageView(QWidget& panel, QWebEngineProfile& profile, ui::PanelHost& host,
+    PanelPageView(QWidget& panel, QWebEngineProfile& profile, sponsor::PanelHost& host,
                   const PanelTrust& trust, std::function<void()> reportGivingUp,
                   std::function<void()> gone);
     ~PanelPageView() override;
@@ -121,7 +121,7 @@ private:
     void rendererEnded();
 
     QWebEngineProfile& profile_;
-    ui::PanelHost& host_;
+    sponsor::PanelHost& host_;
     PanelTrust trust_;
     QWebEngineView* view_;
     PanelPage* page_ = nullptr;

@@ -27,8 +27,8 @@ void LocalRequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info) {
     using Info = QWebEngineUrlRequestInfo;
     const bool allowed =
         info.resourceType() == Info::ResourceTypeMainFrame
-            ? ui::isShippedPage(url, pageFolder_)
-            : url == PageInterface && ui::isShippedPage(info.firstPartyUrl(), pageFolder_);
+            ? sponsor::isShippedPage(url, pageFolder_)
+            : url == PageInterface && sponsor::isShippedPage(info.firstPartyUrl(), pageFolder_);
     info.block(!allowed);
 }
 
@@ -88,7 +88,7 @@ QWebEngineProfile& WebEnginePanels::profile() {
     return *profile_;
 }
 
-ui::PanelView* WebEnginePanels::createView(QWidget& panel, ui::PanelHost& host) {
+sponsor::PanelView* WebEnginePanels::createView(QWidget& panel, sponsor::PanelHost& host) {
     if (!actions_)
         actions_ = new UserActions(this);
     ++views_;
@@ -101,7 +101,7 @@ void WebEnginePanels::reportGivingUp() {
     if (reportedGivingUp_)
         return;
     reportedGivingUp_ = true;
-    qCWarning(ui::sponsorLog,
+    qCWarning(diagnostics::sponsorLog,
               "Plektaro: sponsor panels stay empty: their page renderer ended twice within %d s",
               RendererEndsTooCloseMs / 1000);
 }

@@ -29,16 +29,16 @@ private:
 // loads it once the main screen is on view. Every panel page lives in one off-the-record profile
 // (nothing is written to disk) with the safe settings below; the profile goes when its last
 // page has gone, so it never outlives the application.
-class WebEnginePanels : public QObject, public ui::PanelEngine {
+class WebEnginePanels : public QObject, public sponsor::PanelEngine {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID PlektaroPanelEngineIid)
-    Q_INTERFACES(plektaro::ui::PanelEngine)
+    Q_INTERFACES(plektaro::sponsor::PanelEngine)
 public:
     WebEnginePanels();
     ~WebEnginePanels() override;
 
     void start(const QString& pageFolder, const QUrl& sponsorSite) override;
-    ui::PanelView* createView(QWidget& panel, ui::PanelHost& host) override;
+    sponsor::PanelView* createView(QWidget& panel, sponsor::PanelHost& host) override;
 
 private:
     QWebEngineProfile& profile();

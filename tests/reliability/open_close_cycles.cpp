@@ -89,19 +89,19 @@ int helperProcesses() {
 // Counts the pages that both panels of `form` finish loading from now on.
 struct PagesLoaded : QObject {
     int count = 0;
-    explicit PagesLoaded(ui::Form& form) {
+    explicit PagesLoaded(toolkit::Form& form) {
         for (const char* name : {"Scriptlet2", "Scriptlet1"})
-            connect(&form.control<ui::WebPanel>(name), &ui::WebPanel::pageFinished, this,
+            connect(&form.control<toolkit::WebPanel>(name), &toolkit::WebPanel::pageFinished, this,
                     [this] { ++count; });
     }
 };
 
 int run(app::Shell& shell, int cycles, bool withEngine) {
-    ui::Form& main = *shell.screen(ScreenId::MainMenu);
+    toolkit::Form& main = *shell.screen(ScreenId::MainMenu);
     const int helpersBeforeEngine = helperProcesses();
     if (withEngine) {
         PagesLoaded mainPages(main);
-        if (!test::runEventsUntil([] { return ui::panelEngine() != nullptr; }, EngineWaitMs)) {
+        if (!test::runEventsUntil([] { return sponsor::panelEngine() != nullptr; }, EngineWaitMs)) {
             std::fprintf(stderr, "open_close_cycles: the panel engine did not start\n");
             return 1;
         }
@@ -123,8 +123,8 @@ int run(app::Shell& shell, int cycles, bool withEngine) {
         int slowPages = 0;
         const qint64 started = clock.elapsed();
         for (int cycle = 1; cycle <= cycles; ++cycle) {
-            emit main.control<ui::Label>(feature.label).clicked();
-            ui::Form* form = shell.screen(feature.screen);
+            emit main.control<toolkit::Label>(feature.label).clicked();
+            toolkit::Form* form = shell.screen(feature.screen);
             if (!form || !form->isVisible()) {
                 std::fprintf(stderr, "open_close_cycles: %s did not open\n", name.c_str());
                 return 1;
@@ -169,7 +169,7 @@ int run(app::Shell& shell, int cycles, bool withEngine) {
     std::printf("helpers at end: %d\n", helpersAtEnd);
     std::printf("rss at end: %ld KiB\n", residentKiB());
     std::fflush(stdout);
-    emit main.control<ui::Label>("Label6").clicked(); // Quit
+    emit main.control<toolkit::Label>("Label6").clicked(); // Quit
     return 0;
 }
 
@@ -177,7 +177,7 @@ int run(app::Shell& shell, int cycles, bool withEngine) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ui::applyToolkitDefaults(app);
+    toolkit::applyToolkitDefaults(app);
     QApplication::setQuitOnLastWindowClosed(false);
     const int cycles = argc > 1 ? std::atoi(argv[1]) : DefaultCycles;
     const bool withEngine = argc <= 2 || std::string_view(argv[2]) != "--without-engine";
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     app::Shell shell(app::makeScreen, [] { QCoreApplication::exit(0); });
     shell.start();
     if (withEngine)
-        ui::startPanelEngine(*shell.screen(ScreenId::MainMenu));
+        sponsor::startPanelEngine(*shell.screen(ScreenId::MainMenu));
     int failed = 0;
     QTimer::singleShot(0, &app, [&] {
         failed = run(shell, cycles, withEngine);

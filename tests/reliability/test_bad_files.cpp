@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <vector>
 
-namespace plektaro::ui {
+namespace plektaro::screens {
+
+using namespace toolkit;
 namespace {
 
 struct Case {
@@ -91,4 +93,4 @@ TEST_F(BadFiles, EverySoundPlaysOrIsRefusedWithoutHanging) {
 }
 
 } // namespace
-} // namespace plektaro::ui
+} // namespace plektaro::screens

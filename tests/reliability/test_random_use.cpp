@@ -61,7 +61,10 @@
 #include <string_view>
 #include <vector>
 
-namespace plektaro::ui {
+namespace plektaro::screens {
+
+using namespace toolkit;
+using namespace sponsor;
 namespace {
 
 using Rng = std::mt19937;
@@ -112,7 +115,7 @@ QString controlCharacter(Rng& rng) {
 QString piece(Rng& rng) {
     switch (below(rng, 4)) {
     case 0:
-        return toQString(Snippets[std::size_t(below(rng, int(Snippets.size())))]);
+        return text::toQString(Snippets[std::size_t(below(rng, int(Snippets.size())))]);
     case 1:
         return controlCharacter(rng);
     default:
@@ -124,15 +127,17 @@ QString piece(Rng& rng) {
 QString knownName(Rng& rng) {
     switch (below(rng, 5)) {
     case 0:
-        return toQString(ChordLibrary[std::size_t(below(rng, int(ChordLibrary.size())))].name);
+        return text::toQString(
+            ChordLibrary[std::size_t(below(rng, int(ChordLibrary.size())))].name);
     case 1:
-        return toQString(Scales[std::size_t(below(rng, int(Scales.size())))].name);
+        return text::toQString(Scales[std::size_t(below(rng, int(Scales.size())))].name);
     case 2:
-        return toQString(Tonics[std::size_t(below(rng, int(Tonics.size())))]);
+        return text::toQString(Tonics[std::size_t(below(rng, int(Tonics.size())))]);
     case 3:
-        return toQString(pickerOf(oneIn(rng, 2) ? ChordList::CToF : ChordList::GToPower).prompt);
+        return text::toQString(
+            pickerOf(oneIn(rng, 2) ? ChordList::CToF : ChordList::GToPower).prompt);
     default:
-        return toQString(oneIn(rng, 2) ? ScalePrompt : TonicPrompt);
+        return text::toQString(oneIn(rng, 2) ? ScalePrompt : TonicPrompt);
     }
 }
 
@@ -300,8 +305,8 @@ void writeScalePictures() {
 // ---- What each screen should show ----------------------------------------------------------
 
 struct ChordChartModel {
-    QString g = toQString(pickerOf(ChordList::GToPower).prompt);
-    QString c = toQString(pickerOf(ChordList::CToF).prompt);
+    QString g = text::toQString(pickerOf(ChordList::GToPower).prompt);
+    QString c = text::toQString(pickerOf(ChordList::CToF).prompt);
     QString name = QStringLiteral("(None)");
     std::array<bool, StringCount> ticks{};
     std::array<Point, StringCount> markers = [] {
@@ -319,15 +324,15 @@ struct TunerModel {
 };
 
 struct ScalesModel {
-    QString scale = toQString(ScalePrompt);
-    QString tonic = toQString(TonicPrompt);
+    QString scale = text::toQString(ScalePrompt);
+    QString tonic = text::toQString(TonicPrompt);
     enum class Shows { Nothing, Picture, Notice } shows = Shows::Nothing;
     QImage picture;
 };
 
 struct PanelsModel {
-    QString leftPage = toQString(LeftPanelPage);
-    QString rightPage = toQString(RightPanelPage);
+    QString leftPage = text::toQString(LeftPanelPage);
+    QString rightPage = text::toQString(RightPanelPage);
     QString rightKeptAddress;
 };
 
@@ -822,13 +827,13 @@ private:
         emit combo.activated(index);
 
         ChordChartModel& chart = model_.chart;
-        (list == ChordList::GToPower ? chart.g : chart.c) = toQString(entry.name);
-        chart.name = toQString(entry.name);
+        (list == ChordList::GToPower ? chart.g : chart.c) = text::toQString(entry.name);
+        chart.name = text::toQString(entry.name);
         const ChordView view = viewOf(entry);
         for (std::size_t i = 0; i < StringCount; ++i) {
             chart.ticks[i] = view.openTicks[i];
             chart.markers[i] = view.markerPositions[i];
-            chart.captions[i] = toQString(view.captions[i]);
+            chart.captions[i] = text::toQString(view.captions[i]);
         }
     }
 
@@ -840,8 +845,8 @@ private:
              combo.objectName().toStdString());
         combo.setCurrentIndex(index);
         emit combo.activated(index);
-        fieldModel(which) = which == 0 ? toQString(Scales[std::size_t(index)].name)
-                                       : toQString(Tonics[std::size_t(index)]);
+        fieldModel(which) = which == 0 ? text::toQString(Scales[std::size_t(index)].name)
+                                       : text::toQString(Tonics[std::size_t(index)]);
     }
 
     // Key by key, or pasted; over the whole field or after what it holds; sometimes with Enter
@@ -954,7 +959,7 @@ private:
                           toPixels(tuner.control<Image>(picture.image).place()).center();
         QWidget* under = tuner.client().childAt(at);
         ASSERT_NE(under, nullptr);
-        EXPECT_EQ(under->objectName(), toQString(panel.frame)) << "the panel in front";
+        EXPECT_EQ(under->objectName(), text::toQString(panel.frame)) << "the panel in front";
         pointerAt(tuner.client(), at, true);
         expectPlayers("reset");
         expectedLog_.push_back("play " + std::string(rowOf(soundFor(front, string)).file));
@@ -966,8 +971,8 @@ private:
         checkPlayers();
         EXPECT_EQ(boxes_.seen.size() - boxesBefore_, boxesExpected_) << "message boxes";
         if (boxes_.seen.size() > boxesBefore_) {
-            EXPECT_EQ(boxes_.seen.back(),
-                      toQString(NoSponsorCaption) + QLatin1Char('|') + toQString(NoSponsorText));
+            EXPECT_EQ(boxes_.seen.back(), text::toQString(NoSponsorCaption) + QLatin1Char('|') +
+                                              text::toQString(NoSponsorText));
         }
         if (model_.ended) {
             EXPECT_EQ(ended_, 1) << "the program ends once";
@@ -1073,7 +1078,7 @@ private:
         }
         for (const StringPicture& picture : StringPictures)
             EXPECT_EQ(tuner.control<Image>(picture.image).top(),
-                      ui::stripOf(picture.string).restTop)
+                      screens::stripOf(picture.string).restTop)
                 << picture.image;
     }
 
@@ -1166,4 +1171,4 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomUse, ::testing::ValuesIn(seeds()),
                          });
 
 } // namespace
-} // namespace plektaro::ui
+} // namespace plektaro::screens

@@ -16,13 +16,13 @@
 
 int main(int argc, char** argv) {
     // As the program does: its warnings read as the user sees them.
-    plektaro::ui::installDiagnostics();
+    plektaro::diagnostics::installDiagnostics();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int status = 0;
     {
         QApplication app(argc, argv);
-        plektaro::ui::applyToolkitDefaults(app);
+        plektaro::toolkit::applyToolkitDefaults(app);
         QApplication::setQuitOnLastWindowClosed(false);
         ::testing::InitGoogleTest(&argc, argv);
         status = RUN_ALL_TESTS();

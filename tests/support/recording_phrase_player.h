@@ -28,12 +28,12 @@ public:
     std::vector<audio::Phrase> played;
 
     // Makes players that write to this log; the log must outlive them.
-    ui::PhrasePlayerFactory factory() {
+    toolkit::PhrasePlayerFactory factory() {
         return [this] { return std::make_unique<Player>(*this); };
     }
 
 private:
-    class Player : public ui::PhrasePlayer {
+    class Player : public toolkit::PhrasePlayer {
     public:
         explicit Player(PhraseLog& log)
             : log_(log) {}

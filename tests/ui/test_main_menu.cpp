@@ -10,7 +10,9 @@
 
 #include <array>
 
-namespace plektaro::ui {
+namespace plektaro::screens {
+
+using namespace toolkit;
 namespace {
 
 struct MainMenuFixture : ::testing::Test {
@@ -163,4 +165,4 @@ TEST(MainMenuDesign, AFreshMainScreenStartsFromItsDesignValues) {
 }
 
 } // namespace
-} // namespace plektaro::ui
+} // namespace plektaro::screens

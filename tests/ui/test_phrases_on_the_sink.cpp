@@ -64,7 +64,9 @@
 #include <string>
 #include <vector>
 
-namespace plektaro::ui {
+namespace plektaro::screens {
+
+using namespace toolkit;
 namespace {
 
 constexpr int Loud = 2000; // a phrase peaks at -3 dBFS, 23000
@@ -440,4 +442,4 @@ TEST_F(RunOnTheSink, DorianInESoundsItsFifteenNotesUpAndDown) {
 }
 
 } // namespace
-} // namespace plektaro::ui
+} // namespace plektaro::screens

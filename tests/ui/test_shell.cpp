@@ -41,17 +41,17 @@ struct ShellFixture : ::testing::Test {
     int endings = 0;
     Shell shell{[this](ScreenId id) { return counted(id); }, [this] { ++endings; }};
 
-    std::unique_ptr<ui::Form> counted(ScreenId id) {
+    std::unique_ptr<toolkit::Form> counted(ScreenId id) {
         const std::string name(nameOf(id));
         switch (id) {
         case ScreenId::MainMenu:
-            return std::make_unique<Counted<ui::MainMenu>>(counts, name);
+            return std::make_unique<Counted<screens::MainMenu>>(counts, name);
         case ScreenId::ChordChart:
-            return std::make_unique<Counted<ui::ChordChart>>(counts, name);
+            return std::make_unique<Counted<screens::ChordChart>>(counts, name);
         case ScreenId::Tuner:
-            return std::make_unique<Counted<ui::Tuner>>(counts, name);
+            return std::make_unique<Counted<screens::Tuner>>(counts, name);
         case ScreenId::ScaleViewer:
-            return std::make_unique<Counted<ui::ScaleViewer>>(counts, name);
+            return std::make_unique<Counted<screens::ScaleViewer>>(counts, name);
         }
         return nullptr;
     }
@@ -62,7 +62,7 @@ struct ShellFixture : ::testing::Test {
     }
 
     void click(std::string_view label) {
-        emit shell.screen(ScreenId::MainMenu)->control<ui::Label>(label).clicked();
+        emit shell.screen(ScreenId::MainMenu)->control<toolkit::Label>(label).clicked();
     }
     void choose(ScreenId id, std::string_view item) {
         QAction* action = shell.screen(id)->menuItem(item);
@@ -71,7 +71,7 @@ struct ShellFixture : ::testing::Test {
     }
     void expectOnlyVisible(ScreenId visible) {
         for (ScreenId id : AllScreens) {
-            ui::Form* form = shell.screen(id);
+            toolkit::Form* form = shell.screen(id);
             EXPECT_EQ(form && form->isVisible(), id == visible) << nameOf(id);
         }
     }
@@ -81,7 +81,7 @@ TEST_F(ShellFixture, StartsWithOnlyTheMainScreenCreatedAndShown) {
     expectOnlyVisible(ScreenId::MainMenu);
     EXPECT_EQ(shell.screen(ScreenId::ChordChart), nullptr);
     EXPECT_EQ(counts["load Startup"], 1);
-    EXPECT_EQ(shell.screen(ScreenId::MainMenu)->control<ui::Timer>("Timer1").interval(), 5);
+    EXPECT_EQ(shell.screen(ScreenId::MainMenu)->control<toolkit::Timer>("Timer1").interval(), 5);
 }
 
 TEST_F(ShellFixture, EveryNavigationItemMovesBetweenRealWindows) {
@@ -104,7 +104,7 @@ TEST_F(ShellFixture, EveryNavigationItemMovesBetweenRealWindows) {
 
 TEST_F(ShellFixture, HidingKeepsAWindowAndClosingDestroysIt) {
     click("Label4");
-    ui::Form* tuner = shell.screen(ScreenId::Tuner);
+    toolkit::Form* tuner = shell.screen(ScreenId::Tuner);
     choose(ScreenId::Tuner, "btm");
     click("Label4");
     EXPECT_EQ(shell.screen(ScreenId::Tuner), tuner) << "the same window, shown again";
@@ -130,7 +130,7 @@ TEST_F(ShellFixture, ExitItemsEndTheProgramWithoutAnyUnloadHandling) {
         int ended = 0;
         Shell s{[&](ScreenId id) { return counted(id); }, [&] { ++ended; }};
         s.start();
-        emit s.screen(ScreenId::MainMenu)->control<ui::Label>(label).clicked();
+        emit s.screen(ScreenId::MainMenu)->control<toolkit::Label>(label).clicked();
         s.screen(screen)->menuItem(exitItem)->trigger();
         EXPECT_EQ(ended, 1);
         for (ScreenId id : AllScreens)

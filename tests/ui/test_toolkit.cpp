@@ -14,7 +14,8 @@
 
 #include <array>
 
-namespace plektaro::ui {
+namespace plektaro::toolkit {
+
 namespace {
 
 QColor pixel(QWidget& w, QPoint at) {
@@ -352,4 +353,4 @@ TEST(Forms, CloseRequestsAreLeftToTheShell) {
 }
 
 } // namespace
-} // namespace plektaro::ui
+} // namespace plektaro::toolkit

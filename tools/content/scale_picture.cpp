@@ -181,7 +181,7 @@ void ScalePicturePainter::paintBoard() {
         const QRect cell(StringNameX - StringSpacing / 2, stringY(s) - StringSpacing / 2,
                          StringSpacing, StringSpacing);
         p.drawText(cell, Qt::AlignCenter,
-                   ui::toQString(StringNames[static_cast<std::size_t>(s - FirstString)]));
+                   text::toQString(StringNames[static_cast<std::size_t>(s - FirstString)]));
     }
 
     // Fret numbers, the ones with a position dot darker.

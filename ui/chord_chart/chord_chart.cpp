@@ -11,7 +11,9 @@
 #include <array>
 #include <cstddef>
 
-namespace plektaro::ui {
+namespace plektaro::screens {
+
+using namespace toolkit;
 
 using namespace chord_chart;
 
@@ -19,7 +21,7 @@ namespace {
 QStringList itemsOf(ChordList list) {
     QStringList items;
     for (std::string_view name : chordNames(list))
-        items.append(toQString(name));
+        items.append(text::toQString(name));
     return items;
 }
 
@@ -89,7 +91,7 @@ void ChordChart::apply(const ChordView& view) {
         Shape& marker = controls_[MarkerHandles[i]];
         const Point at = view.markerPositions[i];
         marker.setPlace({at.left, at.top, marker.place().width, marker.place().height});
-        controls_[CaptionHandles[tablatureRowOf(s)]].setCaption(toQString(view.captions[i]));
+        controls_[CaptionHandles[tablatureRowOf(s)]].setCaption(text::toQString(view.captions[i]));
     }
 }
 
@@ -105,4 +107,4 @@ void ChordChart::strum() {
     player_->play({audio::Phrase::Kind::Strum, diagramNotes(ticks, markers)});
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::screens

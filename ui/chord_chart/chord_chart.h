@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace plektaro::ui {
+namespace plektaro::screens {
 
 // The chord chart: two chord pickers, a fretboard diagram and the chord in tablature.
 //
@@ -19,11 +19,12 @@ namespace plektaro::ui {
 //
 // A click on the diagram (anywhere but the open-string boxes), or the space bar while the
 // diagram has the focus, strums what the diagram shows at that moment.
-class ChordChart : public Form {
+class ChordChart : public toolkit::Form {
     Q_OBJECT
 public:
     // `makePlayer` makes the player that strums the diagram.
-    explicit ChordChart(const PhrasePlayerFactory& makePlayer = makeSynthPhrasePlayer);
+    explicit ChordChart(
+        const toolkit::PhrasePlayerFactory& makePlayer = toolkit::makeSynthPhrasePlayer);
     ~ChordChart() override;
 
     void loadHandling() override;
@@ -36,8 +37,8 @@ private:
     // Strums every string the diagram shows as played: at its marker's fret, or open where ticked.
     void strum();
 
-    std::unique_ptr<PhrasePlayer> player_;
-    Controls controls_;
+    std::unique_ptr<toolkit::PhrasePlayer> player_;
+    toolkit::Controls controls_;
 };
 
-} // namespace plektaro::ui
+} // namespace plektaro::screens

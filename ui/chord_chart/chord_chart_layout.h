@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace plektaro::ui {
+namespace plektaro::screens {
 
 // The fretboard diagram lives in the frame Frame1, the tablature panel in the picture box
 // Picture1. All positions here are Twips from the top left corner of that container; both clip
@@ -30,8 +30,8 @@ inline constexpr Twips Picture1Height = 2415;
 inline constexpr Twips LoadShift = 960;
 
 // Every line of both containers is drawn in the button-face colour, set by the load handling.
-inline constexpr ColourValue LineColour = ButtonFaceColour;
-inline constexpr ColourValue MarkerColour = 0x000000FFu; // solid red fill
+inline constexpr toolkit::ColourValue LineColour = toolkit::ButtonFaceColour;
+inline constexpr toolkit::ColourValue MarkerColour = 0x000000FFu; // solid red fill
 
 // A line of the fretboard diagram. x1..y2 and width are final; the screen declares the line at
 // declaredX1/declaredX2 (final + LoadShift) and the load handling moves X2, then X1. Y never
@@ -248,13 +248,13 @@ static_assert(pickerOf(ChordList::CToF).list == ChordList::CToF);
 
 namespace chord_chart {
 
-inline constexpr FormSpec Window{
+inline constexpr toolkit::FormSpec Window{
     nameOf(ScreenId::ChordChart), {1530, 585, 9285, 7815},
      false
 };
 
 // clang-format off
-inline constexpr std::array<MenuRow, 4> Menus{{
+inline constexpr std::array<toolkit::MenuRow, 4> Menus{{
     {"mnuFile", "&File", "mnuExit", "E&xit"},
     {"mnuFile", "&File", "btm",     "&Back to Main"},
     {"mnuView", "&View", "bf",      "Tuner"},
@@ -267,66 +267,70 @@ inline constexpr std::string_view TablaturePanel = "Picture1";
 inline constexpr std::string_view NameBox = "Label22";
 inline constexpr std::string_view NoChordName = "(None)";
 
-inline constexpr FontSpec FrameCaptionFont{"MS Sans Serif", 8.25, true};
-inline constexpr FontSpec StringLetterFont{"MS Sans Serif", 9.75, true};
-inline constexpr FontSpec TablatureCaptionFont{"MS Sans Serif", 12, true};
+inline constexpr toolkit::FontSpec FrameCaptionFont{"MS Sans Serif", 8.25, true};
+inline constexpr toolkit::FontSpec StringLetterFont{"MS Sans Serif", 9.75, true};
+inline constexpr toolkit::FontSpec TablatureCaptionFont{"MS Sans Serif", 12, true};
 
-inline constexpr Style WhiteText{.fore = White, .transparent = true};
+inline constexpr toolkit::Style WhiteText{.fore = toolkit::White, .transparent = true};
 // The hint fits its width on one line in the design face. The substitute face is a little
 // wider at the default 8 points and would wrap "checked." under the open-string boxes, which
 // cover it; half a point less keeps the sentence on one line.
-inline constexpr Style HintStyle{
-    .fore = White, .transparent = true, .font = {"MS Sans Serif", 7.5, false}
+inline constexpr toolkit::Style HintStyle{
+    .fore = toolkit::White, .transparent = true, .font = {"MS Sans Serif", 7.5, false}
 };
-inline constexpr Style FrameStyle{.fore = White, .back = Black, .font = FrameCaptionFont};
-inline constexpr Style NameBoxStyle{.back = White, .border = true};
-inline constexpr Style FretNumberStyle{
-    .fore = White, .transparent = true, .align = Alignment::Centre};
-inline constexpr Style OpenStringBoxStyle{.back = Black};
-inline constexpr Style MarkerStyle{.back = MarkerColour};
-inline constexpr Style StringLetterStyle{.transparent = true, .font = StringLetterFont};
-inline constexpr Style TablatureCaptionStyle{.transparent = true, .font = TablatureCaptionFont};
+inline constexpr toolkit::Style FrameStyle{
+    .fore = toolkit::White, .back = toolkit::Black, .font = FrameCaptionFont};
+inline constexpr toolkit::Style NameBoxStyle{.back = toolkit::White, .border = true};
+inline constexpr toolkit::Style FretNumberStyle{
+    .fore = toolkit::White, .transparent = true, .align = toolkit::Alignment::Centre};
+inline constexpr toolkit::Style OpenStringBoxStyle{.back = toolkit::Black};
+inline constexpr toolkit::Style MarkerStyle{.back = MarkerColour};
+inline constexpr toolkit::Style StringLetterStyle{.transparent = true, .font = StringLetterFont};
+inline constexpr toolkit::Style TablatureCaptionStyle{.transparent = true,
+                                                      .font = TablatureCaptionFont};
 
 inline constexpr const ChordPicker& GPicker = pickerOf(ChordList::GToPower);
 inline constexpr const ChordPicker& CPicker = pickerOf(ChordList::CToF);
 
 // The window's own controls; the frames and the picture box come before what they hold.
 // clang-format off
-inline constexpr std::array<ControlRow, 9> WindowRows{{
+inline constexpr std::array<toolkit::ControlRow, 9> WindowRows{{
     // name          kind              container left  top   width          height          caption                style
-    {"Label25",       Kind::Label,      "",       4365, 600,  2295,          375,            GPicker.caption,       WhiteText},
-    {GPicker.control, Kind::ComboBox,   "",       6240, 600,  2295,          315,            GPicker.prompt},
-    {"Label2",        Kind::Label,      "",       4440, 960,  2295,          255,            CPicker.caption,       WhiteText},
-    {CPicker.control, Kind::ComboBox,   "",       6240, 960,  2295,          315,            CPicker.prompt},
-    {"Label3",        Kind::Label,      "",       4440, 1320, 1815,          255,            "Chord Being Viewed:", WhiteText},
-    {NameBox,         Kind::Label,      "",       6240, 1320, 2295,          255,            NoChordName,           NameBoxStyle},
-    {DiagramFrame,    Kind::Frame,      "",       480,  120,  Frame1Width,   Frame1Height,   "Chord Chart",         FrameStyle},
-    {"Frame3",        Kind::Frame,      "",       4440, 2520, 4095,          3495,           "Chords in Tablature", FrameStyle},
-    {TablaturePanel,  Kind::PictureBox, "Frame3", 360,  600,  Picture1Width, Picture1Height, {},                    {.back = White}},
+    {"Label25",       toolkit::Kind::Label,      "",       4365, 600,  2295,          375,            GPicker.caption,       WhiteText},
+    {GPicker.control, toolkit::Kind::ComboBox,   "",       6240, 600,  2295,          315,            GPicker.prompt},
+    {"Label2",        toolkit::Kind::Label,      "",       4440, 960,  2295,          255,            CPicker.caption,       WhiteText},
+    {CPicker.control, toolkit::Kind::ComboBox,   "",       6240, 960,  2295,          315,            CPicker.prompt},
+    {"Label3",        toolkit::Kind::Label,      "",       4440, 1320, 1815,          255,            "Chord Being Viewed:", WhiteText},
+    {NameBox,         toolkit::Kind::Label,      "",       6240, 1320, 2295,          255,            NoChordName,           NameBoxStyle},
+    {DiagramFrame,    toolkit::Kind::Frame,      "",       480,  120,  Frame1Width,   Frame1Height,   "Chord Chart",         FrameStyle},
+    {"Frame3",        toolkit::Kind::Frame,      "",       4440, 2520, 4095,          3495,           "Chords in Tablature", FrameStyle},
+    {TablaturePanel,  toolkit::Kind::PictureBox, "Frame3", 360,  600,  Picture1Width, Picture1Height, {},                    {.back = toolkit::White}},
 }};
 // clang-format on
 
-constexpr ControlRow labelRow(std::string_view name, const FretboardLabel& l,
-                              std::string_view container, const Style& style) {
-    return {name, Kind::Label, container, l.left, l.top, l.width, l.height, l.caption, style};
+constexpr toolkit::ControlRow labelRow(std::string_view name, const FretboardLabel& l,
+                                       std::string_view container, const toolkit::Style& style) {
+    return {name, toolkit::Kind::Label, container, l.left, l.top, l.width, l.height, l.caption,
+            style};
 }
 
 // Lines are declared in the toolkit's default line colour; the load handling paints them.
-constexpr ControlRow lineRow(std::string_view name, std::string_view container, Twips x1, Twips y1,
-                             Twips x2, Twips y2, int width) {
-    const Style style{.fore = WindowTextColour, .lineWidth = width};
-    return {name, Kind::Line, container, x1, y1, x2, y2, {}, style};
+constexpr toolkit::ControlRow lineRow(std::string_view name, std::string_view container, Twips x1,
+                                      Twips y1, Twips x2, Twips y2, int width) {
+    const toolkit::Style style{.fore = toolkit::WindowTextColour, .lineWidth = width};
+    return {name, toolkit::Kind::Line, container, x1, y1, x2, y2, {}, style};
 }
 
-constexpr ControlRow markerRow(const FingerMarker& m) {
+constexpr toolkit::ControlRow markerRow(const FingerMarker& m) {
     const auto& [name, left, top, width, height] = m;
-    ControlRow row{name, Kind::Shape, DiagramFrame, left, top, width, height};
+    toolkit::ControlRow row{name, toolkit::Kind::Shape, DiagramFrame, left, top, width, height};
     row.style = MarkerStyle;
     return row;
 }
 
-constexpr ControlRow boxRow(const OpenStringBox& b) {
-    ControlRow row{b.name, Kind::CheckBox, DiagramFrame, b.declaredLeft, b.top, b.width, b.height};
+constexpr toolkit::ControlRow boxRow(const OpenStringBox& b) {
+    toolkit::ControlRow row{
+        b.name, toolkit::Kind::CheckBox, DiagramFrame, b.declaredLeft, b.top, b.width, b.height};
     row.caption = b.caption;
     row.style = OpenStringBoxStyle;
     return row;
@@ -338,10 +342,10 @@ inline constexpr std::size_t LayoutSize =
 
 // The whole screen as declared, from the fretboard tables. Stored order is stacking order: the
 // markers lie in front of the fret numbers and lines, the captions in front of the staff.
-inline constexpr std::array<ControlRow, LayoutSize> Layout = [] {
-    std::array<ControlRow, LayoutSize> rows{};
+inline constexpr std::array<toolkit::ControlRow, LayoutSize> Layout = [] {
+    std::array<toolkit::ControlRow, LayoutSize> rows{};
     std::size_t n = 0;
-    for (const ControlRow& r : WindowRows)
+    for (const toolkit::ControlRow& r : WindowRows)
         rows[n++] = r;
     for (const FingerMarker& m : FingerMarkers)
         rows[n++] = markerRow(m);
@@ -364,26 +368,29 @@ inline constexpr std::array<ControlRow, LayoutSize> Layout = [] {
 }();
 
 // The controls the screen works with.
-inline constexpr Handle<Label> NameBoxHandle = handleOf<Label>(Layout, NameBox);
-inline constexpr Handle<Frame> DiagramHandle = handleOf<Frame>(Layout, DiagramFrame);
-inline constexpr std::array<Handle<ComboBox>, ChordPickers.size()> PickerHandles{
-    handleOf<ComboBox>(Layout, ChordPickers[0].control),
-    handleOf<ComboBox>(Layout, ChordPickers[1].control)};
+inline constexpr toolkit::Handle<toolkit::Label> NameBoxHandle =
+    toolkit::handleOf<toolkit::Label>(Layout, NameBox);
+inline constexpr toolkit::Handle<toolkit::Frame> DiagramHandle =
+    toolkit::handleOf<toolkit::Frame>(Layout, DiagramFrame);
+inline constexpr std::array<toolkit::Handle<toolkit::ComboBox>, ChordPickers.size()> PickerHandles{
+    toolkit::handleOf<toolkit::ComboBox>(Layout, ChordPickers[0].control),
+    toolkit::handleOf<toolkit::ComboBox>(Layout, ChordPickers[1].control)};
 
 // Row by row, string 1 first.
 template <class T, std::size_t N, class Rows>
-constexpr std::array<Handle<T>, N> handlesNamed(const Rows& rows) {
-    std::array<Handle<T>, N> handles{};
+constexpr std::array<toolkit::Handle<T>, N> handlesNamed(const Rows& rows) {
+    std::array<toolkit::Handle<T>, N> handles{};
     for (std::size_t i = 0; i < N; ++i)
-        handles[i] = handleOf<T>(Layout, rows[i].name);
+        handles[i] = toolkit::handleOf<T>(Layout, rows[i].name);
     return handles;
 }
-inline constexpr auto BoxHandles = handlesNamed<CheckBox, StringCount>(OpenStringBoxes);
-inline constexpr auto MarkerHandles = handlesNamed<Shape, StringCount>(FingerMarkers);
-inline constexpr auto DiagramLineHandles = handlesNamed<Line, DiagramLines.size()>(DiagramLines);
-inline constexpr auto StaffLineHandles = handlesNamed<Line, StaffLines.size()>(StaffLines);
+inline constexpr auto BoxHandles = handlesNamed<toolkit::CheckBox, StringCount>(OpenStringBoxes);
+inline constexpr auto MarkerHandles = handlesNamed<toolkit::Shape, StringCount>(FingerMarkers);
+inline constexpr auto DiagramLineHandles =
+    handlesNamed<toolkit::Line, DiagramLines.size()>(DiagramLines);
+inline constexpr auto StaffLineHandles = handlesNamed<toolkit::Line, StaffLines.size()>(StaffLines);
 // Tablature captions in row order: row 0 is string 6.
-inline constexpr auto CaptionHandles = handlesNamed<Label, StringCount>(TablatureCaptions);
+inline constexpr auto CaptionHandles = handlesNamed<toolkit::Label, StringCount>(TablatureCaptions);
 
 } // namespace chord_chart
 
@@ -475,4 +482,4 @@ static_assert(tablatureCaptionOf(LastString).name == "E");
 
 } // namespace detail::chord_chart_layout
 
-} // namespace plektaro::ui
+} // namespace plektaro::screens

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-namespace plektaro::ui {
+namespace plektaro::diagnostics {
 
 Q_LOGGING_CATEGORY(soundLog, "plektaro.sound")
 Q_LOGGING_CATEGORY(sponsorLog, "plektaro.sponsor")
@@ -30,4 +30,4 @@ void installDiagnostics() {
     (void)installed;
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::diagnostics

@@ -5,7 +5,7 @@
 // ("plektaro: cannot play sound \"A.wav\": file not found").
 #include <QLoggingCategory>
 
-namespace plektaro::ui {
+namespace plektaro::diagnostics {
 
 Q_DECLARE_LOGGING_CATEGORY(soundLog)   // plektaro.sound: a string sound that cannot be played
 Q_DECLARE_LOGGING_CATEGORY(sponsorLog) // plektaro.sponsor: sponsor panels that stay empty
@@ -15,4 +15,4 @@ Q_DECLARE_LOGGING_CATEGORY(sponsorLog) // plektaro.sponsor: sponsor panels that 
 // goes where Qt would send it. Called first thing in main(), and by the tests' main as well.
 void installDiagnostics();
 
-} // namespace plektaro::ui
+} // namespace plektaro::diagnostics

@@ -5,7 +5,9 @@
 
 #include <array>
 
-namespace plektaro::ui {
+namespace plektaro::screens {
+
+using namespace toolkit;
 
 namespace {
 
@@ -105,4 +107,4 @@ void MainMenu::highlight(std::size_t row) {
         controls_[p.label].setBackColour(p.colour);
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::screens

@@ -7,11 +7,11 @@
 
 #include <cstddef>
 
-namespace plektaro::ui {
+namespace plektaro::screens {
 
 // The title screen and main menu: the title picture slides in from the left, the version line
 // from the right, and four menu labels light up under the pointer.
-class MainMenu : public Form {
+class MainMenu : public toolkit::Form {
     Q_OBJECT
 public:
     MainMenu();
@@ -25,8 +25,8 @@ private:
     // The pointer moved over the label of highlight row `row`.
     void highlight(std::size_t row);
 
-    Controls controls_;
-    Timer* timer_;
+    toolkit::Controls controls_;
+    toolkit::Timer* timer_;
 };
 
-} // namespace plektaro::ui
+} // namespace plektaro::screens

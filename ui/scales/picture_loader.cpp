@@ -12,7 +12,9 @@
 #include <cstring>
 #include <span>
 
-namespace plektaro::ui {
+namespace plektaro::screens {
+
+using namespace toolkit;
 
 namespace {
 
@@ -87,4 +89,4 @@ PictureLoad decodePicture(const QByteArray& bytes) {
             {}};
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::screens

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QString>
 
-namespace plektaro::ui {
+namespace plektaro::screens {
 
 // A picture read from a file, or the reason it cannot be shown.
 struct PictureLoad {
@@ -21,4 +21,4 @@ PictureLoad loadPicture(const QString& path);
 // The same for a file's content already in memory.
 PictureLoad decodePicture(const QByteArray& bytes);
 
-} // namespace plektaro::ui
+} // namespace plektaro::screens

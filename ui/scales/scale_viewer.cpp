@@ -12,7 +12,9 @@
 #include <array>
 #include <string>
 
-namespace plektaro::ui {
+namespace plektaro::screens {
+
+using namespace toolkit;
 
 namespace {
 constexpr FormSpec Window{
@@ -50,14 +52,14 @@ constexpr Handle<CommandButton> Command1 = handleOf<CommandButton>(Layout, "Comm
 template <std::size_t N> QStringList listOf(const std::array<std::string_view, N>& texts) {
     QStringList list;
     for (std::string_view text : texts)
-        list.append(toQString(text));
+        list.append(text::toQString(text));
     return list;
 }
 
 QStringList scaleNames() {
     QStringList list;
     for (const ScaleRow& row : Scales)
-        list.append(toQString(row.name));
+        list.append(text::toQString(row.name));
     return list;
 }
 
@@ -106,4 +108,4 @@ void ScaleViewer::playShown() {
         player_->play({audio::Phrase::Kind::Run, scaleRun(shown_->scale, shown_->tonic)});
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::screens

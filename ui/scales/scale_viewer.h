@@ -8,17 +8,18 @@
 #include <memory>
 #include <optional>
 
-namespace plektaro::ui {
+namespace plektaro::screens {
 
 // The scale viewer: pick a scale and a tonic, press the button, see the scale's picture.
 //
 // A click on the picture, or the space bar while the picture has the focus, plays the scale on
 // view up one octave and back down.
-class ScaleViewer : public Form {
+class ScaleViewer : public toolkit::Form {
     Q_OBJECT
 public:
     // `makePlayer` makes the player of the scale runs.
-    explicit ScaleViewer(const PhrasePlayerFactory& makePlayer = makeSynthPhrasePlayer);
+    explicit ScaleViewer(
+        const toolkit::PhrasePlayerFactory& makePlayer = toolkit::makeSynthPhrasePlayer);
     ~ScaleViewer() override;
 
 private:
@@ -34,8 +35,8 @@ private:
         std::size_t tonic;
     };
     std::optional<Shown> shown_;
-    std::unique_ptr<PhrasePlayer> player_;
-    Controls controls_;
+    std::unique_ptr<toolkit::PhrasePlayer> player_;
+    toolkit::Controls controls_;
 };
 
-} // namespace plektaro::ui
+} // namespace plektaro::screens

@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
 
 namespace {
 
@@ -49,4 +49,4 @@ QString engineStartRefusal(const SandboxFacts& facts) {
     return why;
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::sponsor

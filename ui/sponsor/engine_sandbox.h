@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
 
 // What decides whether the web engine can start. Started as root with its sandbox on, the engine
 // ends the whole process at once (its reason goes out at a log level the program silences), so
@@ -28,4 +28,4 @@ SandboxFacts sandboxFacts();
 // ignored), else the command line. With it on, the engine does not run as root.
 QString engineStartRefusal(const SandboxFacts& facts);
 
-} // namespace plektaro::ui
+} // namespace plektaro::sponsor

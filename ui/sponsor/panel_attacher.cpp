@@ -4,7 +4,9 @@
 #include <QPointer>
 #include <QTimer>
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
+
+using namespace toolkit;
 
 // Hands out page views, one panel at a time, each step in its own turn of the event loop.
 class PanelAttacher {
@@ -66,4 +68,4 @@ PanelEngine* panelEngine() {
     return PanelAttacher::instance().engine;
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::sponsor

@@ -17,7 +17,9 @@
 
 #include <thread>
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
+
+using namespace toolkit;
 
 namespace {
 
@@ -100,7 +102,7 @@ public:
                 loadPanelEngine(enginePluginPath(), programPageFolder(),
                                 [](PanelEngine* engine, const QString& error) {
                                     if (!engine)
-                                        qCWarning(sponsorLog,
+                                        qCWarning(diagnostics::sponsorLog,
                                                   "Plektaro: sponsor panels stay empty: %s",
                                                   qPrintable(error));
                                 });
@@ -133,4 +135,4 @@ void startPanelEngine(Form& firstScreen) {
     new AfterFirstPaint(firstScreen.client());
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::sponsor

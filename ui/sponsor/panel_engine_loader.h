@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
 
 // How long after the main screen's first paint the engine starts to load: the slide-in (28 ticks
 // of 5 ms) is over by then, and nothing of the engine competes with it.
@@ -16,7 +16,7 @@ inline constexpr int EngineDelayAfterFirstPaintMs = 150;
 // Starts the sponsor panels' engine once `firstScreen` has painted: the plugin beside the
 // program (enginePluginPath()) with the pages of programPageFolder(). Until it is there the
 // panels keep their places and sizes and show their background; without the plugin they stay so.
-void startPanelEngine(Form& firstScreen);
+void startPanelEngine(toolkit::Form& firstScreen);
 
 using EngineLoaded = std::function<void(PanelEngine* engine, const QString& error)>;
 
@@ -33,4 +33,4 @@ void loadPanelEngine(const QString& pluginPath, const QString& pageFolder, Engin
 // Chromium logs only fatal errors. Unless QT_QUICK_BACKEND is set, the views draw in software.
 void setEngineEnvironment();
 
-} // namespace plektaro::ui
+} // namespace plektaro::sponsor

@@ -9,7 +9,7 @@
 // reaches past Qt's public API (headers from Debian's qt6-base-private-dev).
 #include <QtGui/private/qopenglcontext_p.h>
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
 
 namespace {
 QOpenGLContext* shared = nullptr;
@@ -35,4 +35,4 @@ bool shareOpenGLContextWithTheEngine() {
     return true;
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::sponsor

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
 
 // Qt WebEngine draws through one global OpenGL context that every other context shares. Qt makes
 // it itself when Qt::AA_ShareOpenGLContexts is set before the application starts, but that puts
@@ -10,4 +10,4 @@ namespace plektaro::ui {
 // crashes on its first page. Returns whether there is such a context now.
 bool shareOpenGLContextWithTheEngine();
 
-} // namespace plektaro::ui
+} // namespace plektaro::sponsor

@@ -11,7 +11,9 @@
 #error "PLEKTARO_SPONSOR_SITE is set by the build (CMake cache setting of that name)"
 #endif
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
+
+using namespace toolkit;
 
 namespace {
 
@@ -33,7 +35,7 @@ void showSponsorSiteKeepingItsAddress(Form&, WebPanel& panel) {
 }
 
 void reportNoSponsor(Form& form, WebPanel&) {
-    showMessage(&form, toQString(NoSponsorCaption), toQString(NoSponsorText));
+    showMessage(&form, text::toQString(NoSponsorCaption), text::toQString(NoSponsorText));
 }
 
 void reloadPanel(Form&, WebPanel& panel) {
@@ -88,9 +90,9 @@ void createSponsorPanels(Form& form, ScreenId screen) {
             continue;
         auto* panel = new WebPanel(&form.client());
         queueForPageView(*panel);
-        panel->setObjectName(toQString(row.name));
+        panel->setObjectName(text::toQString(row.name));
         panel->setPlace({row.left, row.top, row.width, row.height});
-        panel->setAddress(toQString(row.page));
+        panel->setAddress(text::toQString(row.page));
         for (const HandlerRow& handler : Handlers)
             if (handler.screen == screen && handler.side == row.side)
                 connectHandler(form, *panel, handler);
@@ -116,4 +118,4 @@ void setSponsorSiteAddress(const QString& address) {
     siteAddress() = address;
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::sponsor

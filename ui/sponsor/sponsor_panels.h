@@ -8,7 +8,7 @@
 #include <array>
 #include <string_view>
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
 
 // Every screen carries two sponsor panels near its bottom edge: the left one, Scriptlet2, starts
 // on index.htm, the right one, Scriptlet1, on test002.htm. The shell makes them (app/shell.h);
@@ -68,12 +68,12 @@ inline constexpr Twips RightPanelHeight = 1695;
 // Creates `screen`'s two panels in `form` (after its controls, so they lie in front of them),
 // each on its first page and queued for its page view, and connects the notification handlers
 // that screen has. The shell calls it once, right after the screen's constructor.
-void createSponsorPanels(Form& form, ScreenId screen);
+void createSponsorPanels(toolkit::Form& form, ScreenId screen);
 
 // Sets, in this order, the width and height of the left panel that createSponsorPanels() made in
 // `form`, then the right one's. Each panel keeps its left and top. The shell runs it first in
 // the load handling of every screen, and in the scale viewer's unload handling.
-void sizeSponsorPanels(const Form& form);
+void sizeSponsorPanels(const toolkit::Form& form);
 
 // The sponsor's home page (scheme, host and root path), as configured at build time.
 QString sponsorSiteAddress();
@@ -85,4 +85,4 @@ inline constexpr std::string_view NoSponsorCaption = "Plektaro";
 inline constexpr std::string_view NoSponsorText =
     "No current Sponsor Specified: Cannot connect to sponsor Website.";
 
-} // namespace plektaro::ui
+} // namespace plektaro::sponsor

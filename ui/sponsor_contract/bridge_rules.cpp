@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
 
 namespace {
 int portOf(const QUrl& url) {
@@ -34,4 +34,4 @@ bool mayShow(const QUrl& url, const QString& pageFolder, const QUrl& site) {
     return isOnSponsorSite(url, site) || isShippedPage(url, pageFolder);
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::sponsor

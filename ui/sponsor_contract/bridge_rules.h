@@ -3,7 +3,7 @@
 #include <QString>
 #include <QUrl>
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
 
 // The rules that keep the sponsor panels safe. A panel shows only the shipped pages and pages of
 // the sponsor's site; a page talks to the program only while it is one of the shipped pages.
@@ -24,4 +24,4 @@ bool mayShow(const QUrl& url, const QString& pageFolder, const QUrl& site);
 // user's own browser, and the only kind a page's frames may load.
 bool isWebAddress(const QUrl& url);
 
-} // namespace plektaro::ui
+} // namespace plektaro::sponsor

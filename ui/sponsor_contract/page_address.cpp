@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
 
 namespace {
 QString besideProgram(const QString& relative) {
@@ -16,7 +16,7 @@ QString besideProgram(const QString& relative) {
 QUrl pageUrl(const QString& address, const QString& pageFolder) {
     QString normalised = address;
     normalised.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    const QString fixed = toQString(FixedPageFolder);
+    const QString fixed = text::toQString(FixedPageFolder);
     if (normalised.startsWith(fixed, Qt::CaseInsensitive)) {
         QString name = normalised.mid(fixed.size());
         name.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -33,4 +33,4 @@ QString enginePluginPath() {
     return besideProgram(QStringLiteral("../lib/plektaro/plektaro-webengine.so"));
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::sponsor

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
 
 // The sponsor pages' addresses as the screens name them. They stay these fixed Windows paths;
 // pageUrl() finds the pages in the program's data folder.
@@ -29,4 +29,4 @@ QString programPageFolder();
 // The web engine plugin: <folder of the executable>/../lib/plektaro/plektaro-webengine.so.
 QString enginePluginPath();
 
-} // namespace plektaro::ui
+} // namespace plektaro::sponsor

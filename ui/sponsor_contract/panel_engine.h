@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <QWidget>
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
 
 // What a page view reports to its panel: the three notifications its page raised, each page
 // that finished loading, and each address the user asked for that the panel does not show.
@@ -49,7 +49,7 @@ public:
     virtual PanelView* createView(QWidget& panel, PanelHost& host) = 0;
 };
 
-} // namespace plektaro::ui
+} // namespace plektaro::sponsor
 
 #define PlektaroPanelEngineIid "org.plektaro.PanelEngine/1"
-Q_DECLARE_INTERFACE(plektaro::ui::PanelEngine, PlektaroPanelEngineIid)
+Q_DECLARE_INTERFACE(plektaro::sponsor::PanelEngine, PlektaroPanelEngineIid)

@@ -7,10 +7,10 @@
 
 #include <string_view>
 
-namespace plektaro::ui {
+namespace plektaro::text {
 
 inline QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::text

@@ -9,7 +9,7 @@
 #include <array>
 #include <cmath>
 
-namespace plektaro::ui {
+namespace plektaro::toolkit {
 
 namespace {
 // System colour index to palette role, for the indices that have a counterpart in Qt.
@@ -59,7 +59,7 @@ QColor toQColor(ColourValue colour) {
 
 QFont toQFont(const FontSpec& wanted) {
     QFont font(wanted.face == "MS Sans Serif" ? QStringLiteral("Liberation Sans")
-                                              : toQString(wanted.face));
+                                              : text::toQString(wanted.face));
     font.setPixelSize(int(std::lround(wanted.points * PixelsPerInch / PointsPerInch)));
     font.setBold(wanted.bold);
     return font;
@@ -71,4 +71,4 @@ void applyToolkitDefaults(QApplication& app) {
     app.setFont(toQFont(DefaultFont));
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::toolkit

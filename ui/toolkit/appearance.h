@@ -11,7 +11,7 @@
 
 class QApplication;
 
-namespace plektaro::ui {
+namespace plektaro::toolkit {
 
 // A colour 0x00BBGGRR (red in the low byte). With the high bit set, 0x800000NN names the
 // system colour with index NN instead.
@@ -50,4 +50,4 @@ QFont toQFont(const FontSpec& wanted);
 // The style, palette and default font every window of the program is built with.
 void applyToolkitDefaults(QApplication& app);
 
-} // namespace plektaro::ui
+} // namespace plektaro::toolkit

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QToolTip>
 
-namespace plektaro::ui {
+namespace plektaro::toolkit {
 
 Element::Element(Container& owner, const QString& name)
     : QObject(&owner)
@@ -134,4 +134,4 @@ void Container::mouseMoveEvent(QMouseEvent* event) {
         emit target->pointerMoved();
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::toolkit

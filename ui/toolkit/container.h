@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace plektaro::ui {
+namespace plektaro::toolkit {
 
 class Container;
 
@@ -106,4 +106,4 @@ private:
     bool pressedHere_ = false;  // a click started on the container
 };
 
-} // namespace plektaro::ui
+} // namespace plektaro::toolkit

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace plektaro::ui {
+namespace plektaro::toolkit {
 
 namespace {
 constexpr int BorderPixels = 2;
@@ -176,4 +176,4 @@ void Image::paint(QPainter& painter) const {
         paintSunkenBorder(painter, r);
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::toolkit

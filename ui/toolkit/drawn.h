@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-namespace plektaro::ui {
+namespace plektaro::toolkit {
 
 enum class Alignment { Left, Right, Centre };
 
@@ -122,4 +122,4 @@ private:
 // Draws a sunken two-pixel border just inside `rect`.
 void paintSunkenBorder(QPainter& painter, const QRect& rect);
 
-} // namespace plektaro::ui
+} // namespace plektaro::toolkit

@@ -5,7 +5,7 @@
 #include <QIcon>
 #include <QMenuBar>
 
-namespace plektaro::ui {
+namespace plektaro::toolkit {
 
 namespace {
 Qt::WindowFlags flagsFor(const FormSpec& window) {
@@ -19,8 +19,8 @@ Qt::WindowFlags flagsFor(const FormSpec& window) {
 Form::Form(const FormSpec& window)
     : QMainWindow(nullptr, flagsFor(window))
     , window_(window) {
-    setObjectName(toQString(window.name));
-    setWindowTitle(toQString(WindowCaption));
+    setObjectName(text::toQString(window.name));
+    setWindowTitle(text::toQString(WindowCaption));
     setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
     client_ = new Container(this);
     client_->setObjectName(QStringLiteral("client"));
@@ -33,13 +33,13 @@ std::vector<QAction*> Form::addMenus(std::span<const MenuRow> rows) {
     std::vector<QAction*> items;
     QMenu* menu = nullptr;
     for (const MenuRow& row : rows) {
-        if (!menu || menu->objectName() != toQString(row.menu)) {
-            menu = menuBar()->addMenu(toQString(row.menuCaption));
-            menu->setObjectName(toQString(row.menu));
-            menu->menuAction()->setObjectName(toQString(row.menu));
+        if (!menu || menu->objectName() != text::toQString(row.menu)) {
+            menu = menuBar()->addMenu(text::toQString(row.menuCaption));
+            menu->setObjectName(text::toQString(row.menu));
+            menu->menuAction()->setObjectName(text::toQString(row.menu));
         }
-        QAction* item = menu->addAction(toQString(row.itemCaption));
-        item->setObjectName(toQString(row.item));
+        QAction* item = menu->addAction(text::toQString(row.itemCaption));
+        item->setObjectName(text::toQString(row.item));
         item->setCheckable(row.checkable);
         item->setShortcuts({});
         items.push_back(item);
@@ -54,7 +54,7 @@ void Form::failNoControl(std::string_view name) const {
 }
 
 QAction* Form::menuItem(std::string_view name) const {
-    for (QAction* a : findChildren<QAction*>(toQString(name)))
+    for (QAction* a : findChildren<QAction*>(text::toQString(name)))
         if (!a->menu())
             return a;
     return nullptr;
@@ -76,4 +76,4 @@ void Form::placeWindow() {
     client_->setPlace({0, 0, window_.client.width, window_.client.height});
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::toolkit

@@ -13,7 +13,7 @@
 
 class QAction;
 
-namespace plektaro::ui {
+namespace plektaro::toolkit {
 
 // A screen's window: its client area has a fixed size and its top left corner a fixed place on
 // the screen (the menu bar lies outside it). Caption "Plektaro v1.0", black background, the
@@ -61,7 +61,7 @@ public:
     // tools). Screens keep the handles their layout gave them. A name that is not there stops
     // the program, in every build.
     template <class T> T& control(std::string_view name) const {
-        T* found = findChild<T*>(toQString(name));
+        T* found = findChild<T*>(text::toQString(name));
         if (!found)
             failNoControl(name);
         return *found;
@@ -85,4 +85,4 @@ private:
     Container* client_;
 };
 
-} // namespace plektaro::ui
+} // namespace plektaro::toolkit

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace plektaro::ui {
+namespace plektaro::toolkit {
 
 int toPixels(Twips twips) {
     return static_cast<int>(std::lround(static_cast<double>(twips) / TwipsPerPixel));
@@ -16,4 +16,4 @@ QPoint toPixels(Point point) {
     return {toPixels(point.left), toPixels(point.top)};
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::toolkit

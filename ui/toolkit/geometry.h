@@ -4,7 +4,7 @@
 
 #include <QRect>
 
-namespace plektaro::ui {
+namespace plektaro::toolkit {
 
 // A rectangle in twips, relative to the containing window client area, frame or picture box.
 struct TwipsRect {
@@ -67,4 +67,4 @@ public:
     }
 };
 
-} // namespace plektaro::ui
+} // namespace plektaro::toolkit

@@ -4,12 +4,12 @@
 
 #include <QHash>
 
-namespace plektaro::ui {
+namespace plektaro::toolkit {
 
 namespace {
 
 void applyLabel(Label& label, const ControlRow& row) {
-    label.setCaption(toQString(row.caption));
+    label.setCaption(text::toQString(row.caption));
     label.setForeColour(row.style.fore);
     label.setBackColour(row.style.back);
     label.setOpaque(!row.style.transparent);
@@ -19,7 +19,7 @@ void applyLabel(Label& label, const ControlRow& row) {
 }
 
 template <class W> W* placed(W* widget, const ControlRow& row) {
-    widget->setObjectName(toQString(row.name));
+    widget->setObjectName(text::toQString(row.name));
     widget->setPlace({row.a, row.b, row.c, row.d});
     return widget;
 }
@@ -40,11 +40,11 @@ Controls buildLayout(Form& form, std::span<const ControlRow> rows) {
     made.reserve(rows.size());
 
     for (const ControlRow& row : rows) {
-        Container* parent = containers.value(toQString(row.container));
+        Container* parent = containers.value(text::toQString(row.container));
         if (!parent)
             qFatal("layout: the container of %s must come before it",
-                   qPrintable(toQString(row.name)));
-        const QString name = toQString(row.name);
+                   qPrintable(text::toQString(row.name)));
+        const QString name = text::toQString(row.name);
         const TwipsRect place{row.a, row.b, row.c, row.d};
         QWidget* window = nullptr;
 
@@ -81,7 +81,7 @@ Controls buildLayout(Form& form, std::span<const ControlRow> rows) {
         }
         case Kind::Frame: {
             auto* frame = placed(new Frame(parent), row);
-            frame->setCaption(toQString(row.caption));
+            frame->setCaption(text::toQString(row.caption));
             frame->setForeColour(row.style.fore);
             frame->setBackColour(row.style.back);
             frame->setFont(row.style.font);
@@ -99,13 +99,13 @@ Controls buildLayout(Form& form, std::span<const ControlRow> rows) {
         case Kind::ComboBox: {
             auto* combo = placed(new ComboBox(parent), row);
             combo->setFont(toQFont(row.style.font));
-            combo->setText(toQString(row.caption));
+            combo->setText(text::toQString(row.caption));
             window = combo;
             break;
         }
         case Kind::CheckBox: {
             auto* check = placed(new CheckBox(parent), row);
-            check->setText(toQString(row.caption));
+            check->setText(text::toQString(row.caption));
             check->setFont(toQFont(row.style.font));
             check->setBackColour(row.style.back);
             window = check;
@@ -113,7 +113,7 @@ Controls buildLayout(Form& form, std::span<const ControlRow> rows) {
         }
         case Kind::CommandButton: {
             auto* button = placed(new CommandButton(parent), row);
-            button->setText(toQString(row.caption));
+            button->setText(text::toQString(row.caption));
             button->setFont(toQFont(row.style.font));
             window = button;
             break;
@@ -129,4 +129,4 @@ Controls buildLayout(Form& form, std::span<const ControlRow> rows) {
     return Controls(std::move(made));
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::toolkit

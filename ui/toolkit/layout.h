@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace plektaro::ui {
+namespace plektaro::toolkit {
 
 enum class Kind { Label, Line, Shape, Image, Frame, PictureBox, ComboBox, CheckBox, CommandButton };
 
@@ -108,4 +108,4 @@ private:
 // and returns them in that order.
 Controls buildLayout(Form& form, std::span<const ControlRow> rows);
 
-} // namespace plektaro::ui
+} // namespace plektaro::toolkit

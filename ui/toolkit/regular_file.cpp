@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace plektaro::ui {
+namespace plektaro::toolkit {
 
 namespace {
 
@@ -78,4 +78,4 @@ RegularFileRead readRegularFile(const QString& path, qint64 maxBytes) {
     return {Fault::None, 0, std::move(bytes)};
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::toolkit

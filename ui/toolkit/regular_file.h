@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace plektaro::ui {
+namespace plektaro::toolkit {
 
 // The whole content of a regular file, or why it was not read.
 struct RegularFileRead {
@@ -21,4 +21,4 @@ struct RegularFileRead {
 // cannot hang either, and what is returned is what one open handle read.
 RegularFileRead readRegularFile(const QString& path, qint64 maxBytes);
 
-} // namespace plektaro::ui
+} // namespace plektaro::toolkit

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <span>
 
-namespace plektaro::ui {
+namespace plektaro::toolkit {
 
 namespace {
 
@@ -72,7 +72,7 @@ void WavFilePlayer::play() {
 
 void WavFilePlayer::warn(const QString& reason) const {
     // To standard error: the program keeps no log of its own.
-    qCWarning(soundLog, "%s",
+    qCWarning(diagnostics::soundLog, "%s",
               qUtf8Printable(
                   QStringLiteral("plektaro: cannot play sound \"%1\": %2").arg(path_, reason)));
 }
@@ -105,4 +105,4 @@ std::unique_ptr<PhrasePlayer> makeSynthPhrasePlayer() {
     return std::make_unique<SynthPhrasePlayer>();
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::toolkit

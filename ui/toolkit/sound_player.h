@@ -9,7 +9,7 @@
 #include <memory>
 #include <utility>
 
-namespace plektaro::ui {
+namespace plektaro::toolkit {
 
 // One sound file, played on request. The file name is set when the player is made and never
 // changes; making a player starts no sound.
@@ -109,4 +109,4 @@ private:
 
 std::unique_ptr<PhrasePlayer> makeSynthPhrasePlayer();
 
-} // namespace plektaro::ui
+} // namespace plektaro::toolkit

@@ -2,7 +2,7 @@
 
 #include <QDesktopServices>
 
-namespace plektaro::ui {
+namespace plektaro::toolkit {
 
 WebPanel::WebPanel(QWidget* parent)
     : Placed<QWidget>(parent) {
@@ -39,7 +39,7 @@ void WebPanel::resizeEvent(QResizeEvent* event) {
     Placed<QWidget>::resizeEvent(event);
 }
 
-void WebPanel::attach(PanelEngine& engine) {
+void WebPanel::attach(sponsor::PanelEngine& engine) {
     view_ = engine.createView(*this, *this);
     QWidget& shown = view_->widget();
     shown.setGeometry(rect());
@@ -93,4 +93,4 @@ void setOutsideOpener(OutsideOpener opener) {
     outsideOpener() = std::move(opener);
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::toolkit

@@ -11,7 +11,11 @@
 
 #include <functional>
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
+class PanelAttacher;
+}
+
+namespace plektaro::toolkit {
 
 // A web panel: a child window that shows a page. It keeps its place and size in twips, whether
 // it is visible and its two addresses itself, so it works the same before its page view exists:
@@ -20,7 +24,7 @@ namespace plektaro::ui {
 //
 // Notifications are emitted from the event loop, never from inside the engine's call, so a
 // handler may open a modal dialog.
-class WebPanel : public Placed<QWidget>, private PanelHost {
+class WebPanel : public Placed<QWidget>, private sponsor::PanelHost {
     Q_OBJECT
 public:
     explicit WebPanel(QWidget* parent);
@@ -37,7 +41,7 @@ public:
 
     // The page on view, as the engine reports it; empty while there is no view.
     QUrl pageUrl() const;
-    PanelView* view() const { return view_; }
+    sponsor::PanelView* view() const { return view_; }
 
 signals:
     void dataNotice(const QString& name, const QVariant& value);
@@ -54,8 +58,8 @@ protected:
 private:
     // The attacher gives the panel its view, and in a later turn of the event loop asks it for
     // the panel's page.
-    friend class PanelAttacher;
-    void attach(PanelEngine& engine);
+    friend class sponsor::PanelAttacher;
+    void attach(sponsor::PanelEngine& engine);
     void showAddress();
 
     void pageDataNotice(const QString& name, const QVariant& value) override;
@@ -66,7 +70,7 @@ private:
 
     QString address_;
     QString keptAddress_;
-    PanelView* view_ = nullptr;
+    sponsor::PanelView* view_ = nullptr;
 };
 
 // Where the panels send the addresses they do not show: QDesktopServices::openUrl, which hands
@@ -74,4 +78,4 @@ private:
 using OutsideOpener = std::function<void(const QUrl& url)>;
 void setOutsideOpener(OutsideOpener opener);
 
-} // namespace plektaro::ui
+} // namespace plektaro::toolkit

@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QPainter>
 
-namespace plektaro::ui {
+namespace plektaro::toolkit {
 
 namespace {
 constexpr int FrameCaptionIndent = 8; // pixels from the frame's left edge to its caption
@@ -137,4 +137,4 @@ void showMessage(QWidget* parent, const QString& caption, const QString& text) {
     box.exec();
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::toolkit

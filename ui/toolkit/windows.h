@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 
-namespace plektaro::ui {
+namespace plektaro::toolkit {
 
 // A frame: a caption over an etched border; it holds and clips its own elements.
 class Frame : public Container {
@@ -101,4 +101,4 @@ private:
 // A modal message box with one OK button and no icon. Returns when the user closes it.
 void showMessage(QWidget* parent, const QString& caption, const QString& text);
 
-} // namespace plektaro::ui
+} // namespace plektaro::toolkit

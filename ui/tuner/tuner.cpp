@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <array>
 
-namespace plektaro::ui {
+namespace plektaro::screens {
+
+using namespace toolkit;
 
 namespace {
 constexpr FormSpec Window{
@@ -195,7 +197,7 @@ Tuner::Tuner(const SoundPlayerFactory& makePlayer)
         const StringSoundRow& sound = rowOf(soundFor(tuningOf(picture.frame), picture.string));
         image.setToolTip(tr("String %1, %2%3: click or press %1 to hear it")
                              .arg(picture.string)
-                             .arg(toQString(sound.note))
+                             .arg(text::toQString(sound.note))
                              .arg(sound.octave));
     }
     // A window shortcut, so the keys work whatever has the focus in the window.
@@ -206,7 +208,7 @@ Tuner::Tuner(const SoundPlayerFactory& makePlayer)
 
     // The players are no windows: nothing of them is ever seen.
     for (const StringSoundRow& sound : StringSounds)
-        players_[indexOf(sound.sound)] = makePlayer(toQString(sound.file));
+        players_[indexOf(sound.sound)] = makePlayer(text::toQString(sound.file));
 }
 
 Tuner::~Tuner() = default;
@@ -259,4 +261,4 @@ void Tuner::play(std::size_t index) {
     image.setTop(restTop);
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::screens

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace plektaro::ui {
+namespace plektaro::screens {
 
 // One tuning's panel: the frame that shows its six strings and the Tunings item that chooses it.
 // In stored order, which is stacking order: "Standard" lies in front when the screen is made.
@@ -110,15 +110,15 @@ inline constexpr int PressWritesAfterSound = 27;
 // The tuner: one panel of six clickable strings per tuning, stacked in one place, the Tunings
 // menu that shows one of them, and the nine string sounds. The chosen tuning is the visible
 // panel and the menu's check marks; the screen keeps no other record of it.
-class Tuner : public Form {
+class Tuner : public toolkit::Form {
     Q_OBJECT
 public:
     // `makePlayer` makes the nine players, MediaPlayer1 to MediaPlayer9 in order, each with its
     // file name.
-    explicit Tuner(const SoundPlayerFactory& makePlayer = makeWavFilePlayer);
+    explicit Tuner(const toolkit::SoundPlayerFactory& makePlayer = toolkit::makeWavFilePlayer);
     ~Tuner() override;
 
-    SoundPlayer& player(StringSound sound) const { return *players_[indexOf(sound)]; }
+    toolkit::SoundPlayer& player(StringSound sound) const { return *players_[indexOf(sound)]; }
 
 private:
     // A click on string picture `picture` (an index into StringPictures): reset every player,
@@ -129,9 +129,9 @@ private:
     // Shows and hides the panels and sets the check marks for Tunings item `choice`.
     void choose(std::size_t choice);
 
-    Controls controls_;
+    toolkit::Controls controls_;
     std::vector<QAction*> menuItems_;
-    std::array<std::unique_ptr<SoundPlayer>, StringSoundCount> players_;
+    std::array<std::unique_ptr<toolkit::SoundPlayer>, StringSoundCount> players_;
 };
 
-} // namespace plektaro::ui
+} // namespace plektaro::screens

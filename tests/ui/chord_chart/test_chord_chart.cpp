@@ -40,7 +40,10 @@ static void PrintTo(const Point& p, std::ostream* os) {
     *os << '(' << p.left << ", " << p.top << ')';
 }
 
-namespace ui {
+namespace screens {
+
+using namespace toolkit;
+
 namespace {
 
 std::size_t slot(StringIndex s) {
@@ -79,7 +82,7 @@ Shown shownFor(const ChordView& view) {
     for (std::size_t i = 0; i < StringCount; ++i) {
         shown.ticks[i] = view.openTicks[i];
         shown.markers[i] = view.markerPositions[i];
-        shown.captions[i] = toQString(view.captions[i]);
+        shown.captions[i] = text::toQString(view.captions[i]);
     }
     return shown;
 }
@@ -110,10 +113,11 @@ ComboBox& picker(const Form& chart, ChordList list) {
 // The choice event as the list raises it: the chosen item is in the text field first.
 void choose(const Form& chart, ChordList list, std::string_view item) {
     ComboBox& combo = picker(chart, list);
-    const int index = combo.findText(toQString(item), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int index =
+        combo.findText(text::toQString(item), Qt::MatchExactly | Qt::MatchCaseSensitive);
     ASSERT_GE(index, 0) << item;
     combo.setCurrentIndex(index);
-    combo.setText(toQString(item));
+    combo.setText(text::toQString(item));
     emit combo.activated(index);
 }
 
@@ -125,7 +129,7 @@ void chooseWithText(const Form& chart, ChordList list, const QString& text) {
 }
 
 template <class T> void expectInside(const T& control, std::string_view container) {
-    EXPECT_EQ(control.parent()->objectName(), toQString(container))
+    EXPECT_EQ(control.parent()->objectName(), text::toQString(container))
         << control.objectName().toStdString();
 }
 
@@ -148,7 +152,7 @@ TEST_F(DeclaredChart, DiagramIsDeclaredShiftedRightWithItsMarkersAtTheirDesignPl
         SCOPED_TRACE(b.name);
         const CheckBox& box = chart.control<CheckBox>(b.name);
         EXPECT_EQ(box.place(), (TwipsRect{b.declaredLeft, b.top, b.width, b.height}));
-        EXPECT_EQ(box.text(), toQString(b.caption));
+        EXPECT_EQ(box.text(), text::toQString(b.caption));
         EXPECT_FALSE(box.isChecked());
         expectInside(box, "Frame1");
     }
@@ -181,15 +185,15 @@ TEST_F(DeclaredChart, WindowControlsStandAtTheirPlacesWithTheirTexts) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString text = toQString(c.text);
-        if (auto* label = chart.findChild<Label*>(toQString(c.name))) {
+        const QString text = text::toQString(c.text);
+        if (auto* label = chart.findChild<Label*>(text::toQString(c.name))) {
             EXPECT_EQ(label->place(), c.place);
             EXPECT_EQ(label->caption(), text);
-        } else if (auto* combo = chart.findChild<ComboBox*>(toQString(c.name))) {
+        } else if (auto* combo = chart.findChild<ComboBox*>(text::toQString(c.name))) {
             EXPECT_EQ(combo->place(), c.place);
             EXPECT_EQ(combo->text(), text);
             EXPECT_TRUE(combo->isEditable());
-        } else if (auto* frame = chart.findChild<Frame*>(toQString(c.name))) {
+        } else if (auto* frame = chart.findChild<Frame*>(text::toQString(c.name))) {
             EXPECT_EQ(frame->place(), c.place);
             EXPECT_EQ(frame->caption(), text);
             EXPECT_EQ(frame->backColour(), Black);
@@ -218,8 +222,8 @@ TEST_F(DeclaredChart, EachPickerListsItsOwnChordsInLibraryOrderBehindItsPrompt) 
         const auto names = chordNames(p.list);
         ASSERT_EQ(combo.count(), static_cast<int>(names.size()));
         for (int i = 0; i < combo.count(); ++i)
-            EXPECT_EQ(combo.itemText(i), toQString(names[static_cast<std::size_t>(i)]));
-        EXPECT_EQ(combo.text(), toQString(p.prompt)) << "filling the list keeps the prompt";
+            EXPECT_EQ(combo.itemText(i), text::toQString(names[static_cast<std::size_t>(i)]));
+        EXPECT_EQ(combo.text(), text::toQString(p.prompt)) << "filling the list keeps the prompt";
     }
     EXPECT_EQ(picker(chart, ChordList::GToPower).itemText(0), QStringLiteral("G Major"));
     EXPECT_EQ(picker(chart, ChordList::CToF).itemText(49), QStringLiteral("F#dim"));
@@ -271,12 +275,12 @@ TEST_F(LoadedChart, LoadingMovesTheDiagramIntoPlaceAndLeavesTheRestWhereItWas) {
     };
     for (const Group& g : groups)
         for (const FretboardLabel& l : g.labels) {
-            const QString name = toQString(l.name);
+            const QString name = text::toQString(l.name);
             SCOPED_TRACE(name.toStdString());
             const auto* label = chart.findChild<Label*>(name);
             ASSERT_NE(label, nullptr);
             EXPECT_EQ(label->place(), (TwipsRect{l.left, l.top, l.width, l.height}));
-            EXPECT_EQ(label->caption(), toQString(l.caption));
+            EXPECT_EQ(label->caption(), text::toQString(l.caption));
             EXPECT_FALSE(label->opaque());
             expectInside(*label, g.container);
         }
@@ -379,7 +383,8 @@ struct ChoosingAsAUser : LoadedChart, ::testing::WithParamInterface<UserChoice> 
 TEST_P(ChoosingAsAUser, TheChosenEntrysChordIsOnTheDiagramAndTheTablature) {
     const UserChoice& c = GetParam();
     ComboBox& combo = picker(chart, c.list);
-    const QString item = c.item.empty() ? combo.itemText(combo.count() - 1) : toQString(c.item);
+    const QString item =
+        c.item.empty() ? combo.itemText(combo.count() - 1) : text::toQString(c.item);
     const int row = combo.findText(item, Qt::MatchExactly | Qt::MatchCaseSensitive);
     ASSERT_GE(row, 0) << item.toStdString();
 
@@ -456,7 +461,7 @@ TEST_F(LoadedChart, EveryChordOfEachPickerShowsItsWholeView) {
         for (std::string_view name : chordNames(p.list)) {
             SCOPED_TRACE(name);
             choose(chart, p.list, name);
-            EXPECT_EQ(nameBox(chart), toQString(name));
+            EXPECT_EQ(nameBox(chart), text::toQString(name));
             EXPECT_EQ(shownOn(chart), shownForChord(p.list, name));
         }
 }
@@ -814,5 +819,5 @@ TEST_F(ChartInShell, ClosingTheWindowBringsTheStartStateBackNextTime) {
 }
 
 } // namespace
-} // namespace ui
+} // namespace screens
 } // namespace plektaro

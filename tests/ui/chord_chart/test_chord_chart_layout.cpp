@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace plektaro::ui {
+namespace plektaro::screens {
+
+using namespace toolkit;
 namespace {
 
 std::size_t slot(StringIndex s) {
@@ -109,4 +111,4 @@ TEST(FretboardGeometry, TablatureRowsRunFromHighEDownToLowE) {
 }
 
 } // namespace
-} // namespace plektaro::ui
+} // namespace plektaro::screens

@@ -12,7 +12,7 @@
 #include <QImage>
 #include <QString>
 
-namespace plektaro::ui::testfiles {
+namespace plektaro::screens::testfiles {
 
 // Byte offsets in a BMP file with a 40-byte info header.
 inline constexpr int WidthAt = 18;
@@ -53,4 +53,4 @@ inline void putInt32(QByteArray& bytes, int at, qint32 value) {
     storeU32(test::bytesOf(bytes), std::size_t(at), std::uint32_t(value));
 }
 
-} // namespace plektaro::ui::testfiles
+} // namespace plektaro::screens::testfiles

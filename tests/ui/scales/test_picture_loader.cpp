@@ -11,7 +11,8 @@
 
 #include <array>
 
-namespace plektaro::ui {
+namespace plektaro::screens {
+
 namespace {
 
 using namespace testfiles;
@@ -100,4 +101,4 @@ TEST(PictureLoader, NoSingleByteChangeInTheHeadersGetsPastTheChecksUnnoticed) {
 }
 
 } // namespace
-} // namespace plektaro::ui
+} // namespace plektaro::screens

@@ -25,7 +25,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace plektaro::ui {
+namespace plektaro::screens {
+
+using namespace toolkit;
 namespace {
 
 using namespace testfiles;
@@ -88,10 +90,10 @@ TEST_F(ScaleViewerFixture, StartsWithThePromptsTheCatalogueListsAndAnEmptyPictur
     EXPECT_EQ(tonic().text(), QStringLiteral("Select Tonic"));
     ASSERT_EQ(std::size_t(scale().count()), Scales.size());
     for (std::size_t i = 0; i < Scales.size(); ++i)
-        EXPECT_EQ(scale().itemText(int(i)), toQString(Scales[i].name));
+        EXPECT_EQ(scale().itemText(int(i)), text::toQString(Scales[i].name));
     ASSERT_EQ(std::size_t(tonic().count()), Tonics.size());
     for (std::size_t i = 0; i < Tonics.size(); ++i)
-        EXPECT_EQ(tonic().itemText(int(i)), toQString(Tonics[i]));
+        EXPECT_EQ(tonic().itemText(int(i)), text::toQString(Tonics[i]));
     EXPECT_TRUE(box().picture().isNull());
     EXPECT_TRUE(box().notice().isEmpty());
     EXPECT_EQ(box().backColour(), WindowBackgroundColour);
@@ -446,4 +448,4 @@ INSTANTIATE_TEST_SUITE_P(Files, BadPictureFile, ::testing::ValuesIn(BadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace plektaro::ui
+} // namespace plektaro::screens

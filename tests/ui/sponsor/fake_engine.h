@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
 
 // A stand-in for the web engine: records what the panels ask of their views, and lets a test
 // raise a page's notifications.
@@ -56,8 +56,8 @@ public:
     QStringList log; // "create <panel>" and "show <address>", in the order asked
 };
 
-inline FakeEngine::View& fakeView(const WebPanel& panel) {
+inline FakeEngine::View& fakeView(const toolkit::WebPanel& panel) {
     return static_cast<FakeEngine::View&>(*panel.view());
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::sponsor

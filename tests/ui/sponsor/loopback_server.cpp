@@ -3,7 +3,7 @@
 #include <QTcpSocket>
 #include <QUrl>
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
 
 LoopbackServer::LoopbackServer() {
     server_.listen(QHostAddress::LocalHost);
@@ -53,4 +53,4 @@ void LoopbackServer::answer(QTcpSocket* socket) {
     socket->disconnectFromHost();
 }
 
-} // namespace plektaro::ui
+} // namespace plektaro::sponsor

@@ -7,7 +7,7 @@
 
 class QTcpSocket;
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
 
 // A small HTTP server on 127.0.0.1 for the engine tests: serves the pages it is given by path,
 // sends the redirects it is given (anything else: 404), and keeps the path and query of every
@@ -38,4 +38,4 @@ private:
     QHash<QTcpSocket*, QByteArray> buffers_; // what each connection sent so far
 };
 
-} // namespace plektaro::ui
+} // namespace plektaro::sponsor

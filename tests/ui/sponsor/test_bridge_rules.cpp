@@ -10,7 +10,8 @@
 
 #include <array>
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
+
 namespace {
 
 TEST(PageAddress, TheFixedAddressesMapToTheDataFolderAndOthersStandAsTheyAre) {
@@ -149,4 +150,4 @@ TEST_F(RulesFixture, NoPageIsShippedWhenThePageFolderIsMissing) {
 }
 
 } // namespace
-} // namespace plektaro::ui
+} // namespace plektaro::sponsor

@@ -28,7 +28,9 @@
 #include <memory>
 #include <optional>
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
+
+using namespace toolkit;
 namespace {
 
 // Where a user clicks on the shipped pages, in pixels from the panel's top left corner.
@@ -382,7 +384,7 @@ TEST_F(EnginePanels, EachNotificationOfTheChordChartsRightPageOpensTheSponsorSit
     const QUrl site(env->site.url("/"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
-        ASSERT_TRUE(go(panel, toQString(RightPanelPage), env->shipped("test002.htm")));
+        ASSERT_TRUE(go(panel, text::toQString(RightPanelPage), env->shipped("test002.htm")));
         panel.setKeptAddress(QString());
         const int before = reports[&panel].*c.count;
         ASSERT_TRUE(clickUntil(panel, c.at, [&] { return reports[&panel].*c.count > before; }));
@@ -427,7 +429,7 @@ TEST_F(EnginePanels, PagesOutsideTheShippedSetReachNoHandler) {
     // A web page that keeps trying while the panel goes back to a shipped page.
     ASSERT_TRUE(go(panel, site.url("/leaving"), QUrl(site.url("/leaving"))));
     ASSERT_TRUE(waitFor([&] { return !site.seen("/leaving-up").isEmpty(); }, 20000));
-    ASSERT_TRUE(go(panel, toQString(RightPanelPage), env->shipped("test002.htm")));
+    ASSERT_TRUE(go(panel, text::toQString(RightPanelPage), env->shipped("test002.htm")));
     settle(500); // whatever the old page sent has arrived by now
     EXPECT_EQ(site.seen("/left?used="), "/left?used=no");
 
@@ -442,7 +444,7 @@ TEST_F(EnginePanels, PagesOutsideTheShippedSetReachNoHandler) {
     site.forget();
     panel.setAddress(elsewhere.toString());
     EXPECT_NE(panel.pageUrl(), elsewhere);
-    ASSERT_TRUE(go(panel, toQString(LeftPanelPage), env->shipped("index.htm")));
+    ASSERT_TRUE(go(panel, text::toQString(LeftPanelPage), env->shipped("index.htm")));
     EXPECT_FALSE(finished.contains(elsewhere));
     EXPECT_EQ(site.seen("/done?"), QString());
 
@@ -466,7 +468,7 @@ TEST_F(EnginePanels, PanelsShowOnlyTheShippedPagesAndTheSponsorsSite) {
     const QString ftp = "ftp://127.0.0.1:" + QString::number(site.port()) + "/";
     const std::array cases{
         Case{Who::Program,   plain,                                  true },
-        Case{Who::Program,   toQString(RightPanelPage),              true },
+        Case{Who::Program,   text::toQString(RightPanelPage),        true },
         Case{Who::Program,   elsewhere,                              false},
         Case{Who::Program,   site.url("/redirect"),                  false},
         Case{Who::Program,   "file:///etc/passwd",                   false},
@@ -495,12 +497,12 @@ TEST_F(EnginePanels, PanelsShowOnlyTheShippedPagesAndTheSponsorsSite) {
         constexpr std::array<const char*, 4> how{"the program", "a script", "the page", "a window"};
         SCOPED_TRACE(c.target.toStdString() + " asked for by " + how[size_t(c.who)]);
         const int windows = int(QApplication::topLevelWidgets().size());
-        ASSERT_TRUE(go(panel, toQString(LeftPanelPage), env->shipped("index.htm")));
+        ASSERT_TRUE(go(panel, text::toQString(LeftPanelPage), env->shipped("index.htm")));
         site.forget();
         foreign.forget();
         openedOutside.clear();
         const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(c.target));
-        const QUrl expected = c.target == toQString(RightPanelPage)
+        const QUrl expected = c.target == text::toQString(RightPanelPage)
                                   ? env->shipped("test002.htm")
                                   : QUrl(c.who == Who::Page ? elsewhere : c.target);
         const int finishes = reports[&panel].finishes;
@@ -680,4 +682,4 @@ TEST_F(EnginePanels, AKilledRendererBringsThePanelsBackAndASecondEndSoonAfterLea
 }
 
 } // namespace
-} // namespace plektaro::ui
+} // namespace plektaro::sponsor

@@ -4,7 +4,8 @@
 
 #include <array>
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
+
 namespace {
 
 // What the engine's start depends on, and what the program makes of it: start, or stay empty
@@ -53,4 +54,4 @@ TEST(EngineSandbox, AsRootTheEngineStartsOnlyWithItsSandboxTurnedOffAWayItHonour
 }
 
 } // namespace
-} // namespace plektaro::ui
+} // namespace plektaro::sponsor

@@ -11,7 +11,9 @@
 
 #include <stdexcept>
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
+
+using namespace toolkit;
 namespace {
 
 const NavigationRow& mainScreenLabel(std::string_view label) {
@@ -36,7 +38,7 @@ TEST(ScreenPanels, EveryScreenIsCreatedWithItsTwoPanelsAndSizesThemWhenItLoads) 
                 continue;
             EXPECT_EQ(panel(*form, row.name).place(),
                       (TwipsRect{row.left, row.top, row.width, row.height}));
-            EXPECT_EQ(panel(*form, row.name).address(), toQString(row.page));
+            EXPECT_EQ(panel(*form, row.name).address(), text::toQString(row.page));
         }
         shell.loadHandling(id);
         EXPECT_EQ(panel(*form, "Scriptlet2").width(), 5415);
@@ -114,8 +116,8 @@ TEST(ScreenPanels, TheChordChartClosedAndOpenedAgainIsBackOnItsFirstPages) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     shell.navigator().perform(chords);
     EXPECT_EQ(panel(*shell.screen(ScreenId::ChordChart), "Scriptlet1").address(),
-              toQString(RightPanelPage));
+              text::toQString(RightPanelPage));
 }
 
 } // namespace
-} // namespace plektaro::ui
+} // namespace plektaro::sponsor

@@ -15,7 +15,9 @@
 #include <memory>
 #include <optional>
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
+
+using namespace toolkit;
 namespace {
 
 // The four screens' client areas (twips), for forms that hold nothing but their panels.
@@ -57,7 +59,7 @@ TEST(SponsorPanels, EachScreenGetsItsTwoPanelsAtTheirPlacesOnTheirFirstPages) {
         auto form = formWithPanels(row.screen);
         const auto& panel = form->control<WebPanel>(row.name);
         EXPECT_EQ(panel.place(), (TwipsRect{row.left, row.top, row.width, row.height}));
-        EXPECT_EQ(panel.address(), toQString(row.page));
+        EXPECT_EQ(panel.address(), text::toQString(row.page));
         EXPECT_EQ(panel.parentWidget(), &form->client());
     }
     auto startup = formWithPanels(ScreenId::MainMenu);
@@ -210,7 +212,7 @@ TEST_F(HandlerFixture, NoticeOneOnTheChordChartsLeftPanelReportsThatNoSponsorIsS
         EXPECT_EQ(seen->buttons, 1);
         EXPECT_TRUE(seen->okButton);
     }
-    EXPECT_EQ(left(*form).address(), toQString(LeftPanelPage)) << "nothing else follows";
+    EXPECT_EQ(left(*form).address(), text::toQString(LeftPanelPage)) << "nothing else follows";
 }
 
 TEST_F(HandlerFixture, NoticeTwoOnTheMainScreensRightPanelHidesTheToolTipAndReloads) {
@@ -222,7 +224,7 @@ TEST_F(HandlerFixture, NoticeTwoOnTheMainScreensRightPanelHidesTheToolTipAndRelo
     // The tip fades out within a fraction of a second; left alone it would stay for ten.
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
     EXPECT_EQ(fakeView(panel).reloads, 1);
-    EXPECT_EQ(panel.address(), toQString(RightPanelPage)) << "the same page, again";
+    EXPECT_EQ(panel.address(), text::toQString(RightPanelPage)) << "the same page, again";
 }
 
 TEST_F(HandlerFixture, EveryOtherNotificationIsIgnored) {
@@ -271,10 +273,10 @@ TEST_F(HandlerFixture, AScreenMadeAfreshHasItsPanelsBackOnTheirFirstPages) {
     ASSERT_EQ(right(*form).address(), QString::fromStdString(SiteForTests));
     form.reset(); // the window closed
     open(ScreenId::ChordChart);
-    EXPECT_EQ(right(*form).address(), toQString(RightPanelPage));
-    EXPECT_EQ(fakeView(right(*form)).addresses, QStringList{toQString(RightPanelPage)});
+    EXPECT_EQ(right(*form).address(), text::toQString(RightPanelPage));
+    EXPECT_EQ(fakeView(right(*form)).addresses, QStringList{text::toQString(RightPanelPage)});
     EXPECT_TRUE(right(*form).keptAddress().isEmpty());
 }
 
 } // namespace
-} // namespace plektaro::ui
+} // namespace plektaro::sponsor

@@ -9,7 +9,9 @@
 
 #include <memory>
 
-namespace plektaro::ui {
+namespace plektaro::sponsor {
+
+using namespace toolkit;
 namespace {
 
 struct WebPanelFixture : ::testing::Test {
@@ -121,4 +123,4 @@ TEST_F(WebPanelFixture, ANotificationOfAPanelThatHasGoneIsDropped) {
 }
 
 } // namespace
-} // namespace plektaro::ui
+} // namespace plektaro::sponsor

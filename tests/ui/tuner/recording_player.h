@@ -16,8 +16,8 @@ public:
     // Runs inside every play(), while the screen's handler is still on the stack.
     std::function<void()> onPlay;
 
-    ui::SoundPlayerFactory factory() {
-        return [this](const QString& fileName) -> std::unique_ptr<ui::SoundPlayer> {
+    toolkit::SoundPlayerFactory factory() {
+        return [this](const QString& fileName) -> std::unique_ptr<toolkit::SoundPlayer> {
             return std::make_unique<Player>(fileName, *this);
         };
     }
@@ -35,7 +35,7 @@ public:
     }
 
 private:
-    class Player : public ui::SoundPlayer {
+    class Player : public toolkit::SoundPlayer {
     public:
         Player(const QString& fileName, Recorder& recorder)
             : SoundPlayer(fileName)

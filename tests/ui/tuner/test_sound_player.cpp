@@ -25,7 +25,8 @@
 #include <thread>
 #include <vector>
 
-namespace plektaro::ui {
+namespace plektaro::toolkit {
+
 namespace {
 
 using test::StderrCapture;
@@ -255,4 +256,4 @@ TEST_F(InWorkingDir, NamesAreTakenExactlyAsWritten) {
 }
 
 } // namespace
-} // namespace plektaro::ui
+} // namespace plektaro::toolkit

@@ -13,7 +13,9 @@
 #include <optional>
 #include <stdexcept>
 
-namespace plektaro::ui {
+namespace plektaro::screens {
+
+using namespace toolkit;
 namespace {
 
 using test::Recorder;
@@ -366,4 +368,4 @@ TEST_F(TunerFixture, EachStringsTipNamesItsKeyAndTheNoteOfItsTuning) {
 }
 
 } // namespace
-} // namespace plektaro::ui
+} // namespace plektaro::screens

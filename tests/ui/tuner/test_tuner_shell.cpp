@@ -19,9 +19,9 @@ using test::Recorder;
 
 struct TunerInShell : ::testing::Test {
     Recorder players;
-    Shell shell{[this](ScreenId id) -> std::unique_ptr<ui::Form> {
+    Shell shell{[this](ScreenId id) -> std::unique_ptr<toolkit::Form> {
                     if (id == ScreenId::Tuner)
-                        return std::make_unique<ui::Tuner>(players.factory());
+                        return std::make_unique<screens::Tuner>(players.factory());
                     return makeScreen(id);
                 },
                 [] {}};
@@ -31,9 +31,9 @@ struct TunerInShell : ::testing::Test {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    ui::Tuner* tuner() { return static_cast<ui::Tuner*>(shell.screen(ScreenId::Tuner)); }
+    screens::Tuner* tuner() { return static_cast<screens::Tuner*>(shell.screen(ScreenId::Tuner)); }
     void openTuner() {
-        emit shell.screen(ScreenId::MainMenu)->control<ui::Label>("Label4").clicked();
+        emit shell.screen(ScreenId::MainMenu)->control<toolkit::Label>("Label4").clicked();
         ASSERT_NE(tuner(), nullptr);
         ASSERT_TRUE(tuner()->isVisible());
     }
@@ -43,9 +43,9 @@ struct TunerInShell : ::testing::Test {
         action->trigger();
     }
     void expectTuning(std::string_view item) {
-        for (const ui::TuningPanel& p : ui::TuningPanels) {
+        for (const screens::TuningPanel& p : screens::TuningPanels) {
             SCOPED_TRACE(p.frame);
-            EXPECT_EQ(!tuner()->control<ui::Frame>(p.frame).isHidden(), p.menuItem == item);
+            EXPECT_EQ(!tuner()->control<toolkit::Frame>(p.frame).isHidden(), p.menuItem == item);
             EXPECT_EQ(tuner()->menuItem(p.menuItem)->isChecked(), p.menuItem == item);
         }
     }
@@ -57,15 +57,15 @@ struct TunerInShell : ::testing::Test {
 
 TEST_F(TunerInShell, HidingAndShowingAgainKeepsTheTuningAndTheSound) {
     openTuner();
-    ui::Tuner* first = tuner();
+    screens::Tuner* first = tuner();
     choose(ScreenId::Tuner, "dd");
-    emit tuner()->control<ui::Image>("Image8").clicked();
+    emit tuner()->control<toolkit::Image>("Image8").clicked();
     ASSERT_TRUE(players.sounding("dropd.wav"));
     const std::size_t calls = players.log.size();
 
     choose(ScreenId::Tuner, "btm");
     EXPECT_FALSE(first->isVisible());
-    emit shell.screen(ScreenId::MainMenu)->control<ui::Label>("Label4").clicked();
+    emit shell.screen(ScreenId::MainMenu)->control<toolkit::Label>("Label4").clicked();
     choose(ScreenId::Tuner, "mnuChords");
     choose(ScreenId::ChordChart, "bf");
 
@@ -79,7 +79,7 @@ TEST_F(TunerInShell, HidingAndShowingAgainKeepsTheTuningAndTheSound) {
 TEST_F(TunerInShell, ClosingDiscardsThePlayersAndTheNextTunerStartsAfresh) {
     openTuner();
     choose(ScreenId::Tuner, "dadgad");
-    ui::Image& picture = tuner()->control<ui::Image>("Image13");
+    toolkit::Image& picture = tuner()->control<toolkit::Image>("Image13");
     emit picture.clicked();
     EXPECT_EQ(count("make "), 9);
 
@@ -91,13 +91,14 @@ TEST_F(TunerInShell, ClosingDiscardsThePlayersAndTheNextTunerStartsAfresh) {
 
     openTuner();
     EXPECT_EQ(count("make "), 18) << "nine new players";
-    for (const ui::TuningPanel& p : ui::TuningPanels) {
+    for (const screens::TuningPanel& p : screens::TuningPanels) {
         SCOPED_TRACE(p.frame);
-        EXPECT_FALSE(tuner()->control<ui::Frame>(p.frame).isHidden());
+        EXPECT_FALSE(tuner()->control<toolkit::Frame>(p.frame).isHidden());
         EXPECT_EQ(tuner()->menuItem(p.menuItem)->isChecked(), p.menuItem == "std");
     }
-    for (const ui::StringPicture& s : ui::StringPictures)
-        EXPECT_EQ(tuner()->control<ui::Image>(s.image).top(), ui::stripOf(s.string).restTop)
+    for (const screens::StringPicture& s : screens::StringPictures)
+        EXPECT_EQ(tuner()->control<toolkit::Image>(s.image).top(),
+                  screens::stripOf(s.string).restTop)
             << s.image;
 }
 

@@ -25,7 +25,9 @@
 #include <string>
 #include <string_view>
 
-namespace plektaro::ui {
+namespace plektaro::screens {
+
+using namespace toolkit;
 namespace {
 
 constexpr int Loud = 3000; // the tones are at half of full scale, 16384
@@ -163,4 +165,4 @@ TEST_F(TunerOnTheSink, TheDropDPanelPlaysTheLowD) {
 }
 
 } // namespace
-} // namespace plektaro::ui
+} // namespace plektaro::screens
