@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
 namespace plektaro::screens {
 
@@ -33,16 +34,19 @@ inline constexpr Twips LoadShift = 960;
 inline constexpr toolkit::ColourValue LineColour = toolkit::ButtonFaceColour;
 inline constexpr toolkit::ColourValue MarkerColour = 0x000000FFu; // solid red fill
 
-// A line of the fretboard diagram. x1..y2 and width are final; the screen declares the line at
-// declaredX1/declaredX2 (final + LoadShift) and the load handling moves X2, then X1. Y never
-// changes. Width is the toolkit's line width (1 the thinnest).
-struct DiagramLine {
+// A line where it finally lies. Width is the toolkit's line width (1 the thinnest).
+struct PlacedLine {
     std::string_view name;
     Twips x1;
     Twips y1;
     Twips x2;
     Twips y2;
     int width;
+};
+
+// A line of the fretboard diagram: the screen declares it at declaredX1/declaredX2 (final +
+// LoadShift) and the load handling moves X2, then X1. Y never changes.
+struct DiagramLine : PlacedLine {
     Twips declaredX1;
     Twips declaredX2;
 };
@@ -74,36 +78,6 @@ inline constexpr std::array<DiagramLine, 21> DiagramLines{{
     {"Line31", 600,  5400, 3360, 5400, 2,     1560,        4320},
     {"Line32", 600,  5760, 3360, 5760, 2,     1560,        4320},
     {"Line33", 600,  6120, 3360, 6120, 3,     1560,        4320},
-}};
-// clang-format on
-
-// A line of the tablature staff; declared in its final place.
-struct StaffLine {
-    std::string_view name;
-    Twips x1;
-    Twips y1;
-    Twips x2;
-    Twips y2;
-    int width;
-};
-
-// Each tablature row k (0 top .. 5 bottom) has a left and a right segment, with the row's
-// caption in the gap. The right segments run past the panel's right edge, which cuts them.
-// clang-format off
-inline constexpr std::array<StaffLine, 12> StaffLines{{
-    // name    X1    Y1    X2    Y2    width
-    {"Line28", 240,  120,  1320, 120,  1},
-    {"Line27", 240,  480,  1320, 480,  1},
-    {"Line26", 240,  840,  1320, 840,  1},
-    {"Line25", 240,  1200, 1320, 1200, 1},
-    {"Line24", 240,  1560, 1320, 1560, 1},
-    {"Line23", 240,  1920, 1320, 1920, 1},
-    {"Line22", 1800, 120,  4440, 120,  1},
-    {"Line21", 1800, 480,  4440, 480,  1},
-    {"Line20", 1800, 840,  4440, 840,  1},
-    {"Line19", 1800, 1200, 4440, 1200, 1},
-    {"Line18", 1800, 1560, 4440, 1560, 1},
-    {"Line17", 1800, 1920, 4440, 1920, 1},
 }};
 // clang-format on
 
@@ -193,31 +167,67 @@ constexpr std::size_t tablatureRowOf(StringIndex s) {
     return static_cast<std::size_t>(StringCount - s);
 }
 
-// The string letters, row 0 to 5; several share a name as members of a control array.
+// Each row holds its string's letter at the left, then its staff line in two segments with the
+// caption a view fills with the fret (empty at start) in the gap. Several letters share a name
+// as members of a control array.
+struct TablatureRow {
+    std::string_view letter; // the letter label
+    std::string_view letterText;
+    std::string_view caption;   // the caption label
+    std::string_view staffLeft; // the staff line's segments
+    std::string_view staffRight;
+};
 // clang-format off
-inline constexpr std::array<FretboardLabel, StringCount> TablatureLetters{{
-    // name       left top   width height caption
-    {"Label4(2)", 0,   0,    255,  375,   "E"},
-    {"Label6",    0,   360,  255,  375,   "B"},
-    {"Label5(1)", 0,   720,  255,  375,   "G"},
-    {"Label4(0)", 0,   1080, 255,  375,   "D"},
-    {"Label7",    0,   1440, 255,  375,   "A"},
-    {"Label8(0)", 0,   1800, 255,  375,   "E"},
+inline constexpr std::array<TablatureRow, StringCount> TablatureRows{{
+    // letter     text caption staff left, right
+    {"Label4(2)", "E", "E",    "Line28",   "Line22"},
+    {"Label6",    "B", "B",    "Line27",   "Line21"},
+    {"Label5(1)", "G", "G",    "Line26",   "Line20"},
+    {"Label4(0)", "D", "D",    "Line25",   "Line19"},
+    {"Label7",    "A", "A",    "Line24",   "Line18"},
+    {"Label8(0)", "E", "LOWE", "Line23",   "Line17"},
 }};
 // clang-format on
 
-// The tablature captions, row 0 to 5, empty at start; a view fills them.
-// clang-format off
-inline constexpr std::array<FretboardLabel, StringCount> TablatureCaptions{{
-    // name  left  top   width height caption
-    {"E",    1440, 0,    495,  375,   ""},
-    {"B",    1440, 360,  495,  375,   ""},
-    {"G",    1440, 720,  495,  375,   ""},
-    {"D",    1440, 1080, 495,  375,   ""},
-    {"A",    1440, 1440, 495,  375,   ""},
-    {"LOWE", 1440, 1800, 495,  375,   ""},
-}};
-// clang-format on
+inline constexpr Twips TablatureLabelHeight = 375;
+
+// One column of the panel's labels, row 0 to 5, row k TablatureRowHeight * k from the top.
+template <class NameAndCaption>
+constexpr std::array<FretboardLabel, StringCount> tablatureColumn(Twips left, Twips width,
+                                                                  NameAndCaption of) {
+    std::array<FretboardLabel, StringCount> column{};
+    for (std::size_t k = 0; k < column.size(); ++k) {
+        const auto [name, caption] = of(TablatureRows[k]);
+        const Twips top = TablatureRowHeight * static_cast<Twips>(k);
+        column[k] = {name, left, top, width, TablatureLabelHeight, caption};
+    }
+    return column;
+}
+
+inline constexpr std::array<FretboardLabel, StringCount> TablatureLetters =
+    tablatureColumn(0, 255, [](const TablatureRow& r) {
+        return std::pair{r.letter, r.letterText};
+    });
+inline constexpr std::array<FretboardLabel, StringCount> TablatureCaptions =
+    tablatureColumn(1440, 495, [](const TablatureRow& r) {
+        return std::pair{r.caption, std::string_view{}};
+    });
+
+// A line of the tablature staff; declared in its final place. Row k's segments lie
+// StaffFirstY + TablatureRowHeight * k from the top; the right ones run past the panel's
+// right edge, which cuts them. Stored order: the six left segments, row 0 first, then the
+// six right ones.
+using StaffLine = PlacedLine;
+inline constexpr Twips StaffFirstY = 120;
+inline constexpr std::array<StaffLine, 2 * StringCount> StaffLines = [] {
+    std::array<StaffLine, 2 * StringCount> lines{};
+    for (std::size_t k = 0; k < StringCount; ++k) {
+        const Twips y = StaffFirstY + TablatureRowHeight * static_cast<Twips>(k);
+        lines[k] = {TablatureRows[k].staffLeft, 240, y, 1320, y, 1};
+        lines[k + StringCount] = {TablatureRows[k].staffRight, 1800, y, 4440, y, 1};
+    }
+    return lines;
+}();
 
 // The caption label that shows string s: LOWE for string 1 up to E for string 6.
 constexpr const FretboardLabel& tablatureCaptionOf(StringIndex s) {
@@ -403,7 +413,6 @@ inline constexpr Twips NutBottomY = 1440;  // fret n's line lies FretSpacing * n
 inline constexpr Twips DiagramLeftX = 600; // where the horizontal lines start
 inline constexpr Twips DiagramRightX = 3360; // and end
 inline constexpr Twips DiagramBottomY = 6120;
-inline constexpr Twips StaffFirstY = 120; // row k's staff line lies TablatureRowHeight * k below it
 
 inline constexpr std::size_t NutLines = StringCount;   // rows of the nut in DiagramLines
 inline constexpr std::size_t FretLines = NutLines + 2; // row of fret 1's line
@@ -455,21 +464,6 @@ constexpr bool boxesAndLabelsLineUpWithMarkers() {
     return true;
 }
 static_assert(boxesAndLabelsLineUpWithMarkers());
-
-constexpr bool tablatureRowsAreEvenlySpaced() {
-    for (std::size_t k = 0; k < StringCount; ++k) {
-        const Twips top = TablatureRowHeight * static_cast<Twips>(k);
-        if (TablatureLetters[k].top != top || TablatureCaptions[k].top != top)
-            return false;
-        const Twips y = StaffFirstY + top;
-        const StaffLine& left = StaffLines[k];
-        const StaffLine& right = StaffLines[k + StringCount];
-        if (left.y1 != y || left.y2 != y || right.y1 != y || right.y2 != y)
-            return false;
-    }
-    return true;
-}
-static_assert(tablatureRowsAreEvenlySpaced());
 
 // A fretted marker lies wholly inside Frame1; a hidden one wholly outside.
 static_assert(markerPosition(FirstString, FirstFret).left >= 0);

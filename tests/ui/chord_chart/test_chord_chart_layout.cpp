@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 namespace plektaro::screens {
 
 using namespace toolkit;
+
 namespace {
 
 std::size_t slot(StringIndex s) {
@@ -108,6 +110,42 @@ TEST(FretboardGeometry, TablatureRowsRunFromHighEDownToLowE) {
     }
     EXPECT_EQ(tablatureCaptionOf(1).top, 1800);
     EXPECT_EQ(tablatureCaptionOf(6).top, 0);
+}
+
+// The tablature panel's corners, as the screen declares them: its top and bottom rows' letters
+// and captions (left, top, width, height) and staff segments (x1, y1, x2, y2).
+TEST(FretboardGeometry, TheTablaturePanelsCornersLieWhereDeclared) {
+    using Place = std::array<Twips, 4>;
+    const auto placeOf = [](std::string_view name) {
+        for (const auto* column : {&TablatureLetters, &TablatureCaptions})
+            for (const FretboardLabel& l : *column)
+                if (l.name == name)
+                    return Place{l.left, l.top, l.width, l.height};
+        for (const StaffLine& l : StaffLines)
+            if (l.name == name)
+                return Place{l.x1, l.y1, l.x2, l.y2};
+        ADD_FAILURE() << "no control " << name;
+        return Place{};
+    };
+    const struct {
+        std::string_view name;
+        Place place;
+    } corners[] = {
+        {"Label4(2)", {0, 0, 255, 375}        },
+        {"E",         {1440, 0, 495, 375}     },
+        {"Label8(0)", {0, 1800, 255, 375}     },
+        {"LOWE",      {1440, 1800, 495, 375}  },
+        {"Line28",    {240, 120, 1320, 120}   },
+        {"Line22",    {1800, 120, 4440, 120}  },
+        {"Line23",    {240, 1920, 1320, 1920} },
+        {"Line17",    {1800, 1920, 4440, 1920}},
+    };
+    for (const auto& c : corners)
+        EXPECT_EQ(placeOf(c.name), c.place) << c.name;
+    // Stored order is stacking order: the six left segments from the top, then the right ones.
+    EXPECT_EQ(StaffLines.front().name, "Line28");
+    EXPECT_EQ(StaffLines[StringCount].name, "Line22");
+    EXPECT_EQ(StaffLines.back().name, "Line17");
 }
 
 } // namespace
