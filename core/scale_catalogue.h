@@ -20,30 +20,32 @@ struct ScaleRow {
     std::string_view name;    // shown in the scale picker and compared exactly
     std::string_view prefix;  // starts every picture file name of the scale
     std::string_view formula; // its notes as degrees above the tonic
+    std::string_view title;   // how its pictures name it
+    std::string_view keyOf;   // the seven-note mode whose key signature spells its notes
 };
 
 inline constexpr std::size_t ScaleCount = 12;
 inline constexpr std::size_t TonicCount = 12;
 
 // In the order of the scale picker's list. The modes' formulas are named in scale_formula.h; the
-// blues is the minor pentatonic with the flat fifth added, the arpeggios are the minor and major
-// triads, and the Spanish scale is the Phrygian mode with a major third (the fifth mode of
-// harmonic minor).
+// blues is the minor pentatonic (0 3 5 7 10) with the flat fifth added, the arpeggios are the
+// minor and major triads, and the Spanish scale is the Phrygian mode with a major third (the
+// fifth mode of harmonic minor), written with the Phrygian key signature.
 // clang-format off
 inline constexpr std::array<ScaleRow, ScaleCount> Scales{{
-    // name              prefix     formula
-    {"Aeolian/Minor",    "Minor",   Aeolian           },
-    {"Ionian/Major",     "Major",   Ionian            },
-    {"Dorian",           "Dorian",  Dorian            },
-    {"Phrygian",         "Frigian", Phrygian          },
-    {"Lydian",           "Lydian",  Lydian            },
-    {"Myxolydian",       "Myxo",    Mixolydian        },
-    {"Blues(Minor)",     "Blue",    "1 b3 4 b5 5 b7"  }, // 0 3 5 6 7 10
-    {"Arpeggio Minor",   "AM",      "1 b3 5"          }, // 0 3 7
-    {"Arpeggio Major",   "A",       "1 3 5"           }, // 0 4 7
-    {"Major Pentatonic", "P",       "1 2 3 5 6"       }, // 0 2 4 7 9
-    {"Minor Pentatonic", "MP",      "1 b3 4 5 b7"     }, // 0 3 5 7 10
-    {"Spanish",          "S",       "1 b2 3 4 5 b6 b7"}, // 0 1 4 5 7 8 10
+    // name              prefix     formula             title                          key of
+    {"Aeolian/Minor",    "Minor",   Aeolian,            "Aeolian (Minor)",             Aeolian   },
+    {"Ionian/Major",     "Major",   Ionian,             "Ionian (Major)",              Ionian    },
+    {"Dorian",           "Dorian",  Dorian,             "Dorian",                      Dorian    },
+    {"Phrygian",         "Frigian", Phrygian,           "Phrygian",                    Phrygian  },
+    {"Lydian",           "Lydian",  Lydian,             "Lydian",                      Lydian    },
+    {"Myxolydian",       "Myxo",    Mixolydian,         "Mixolydian",                  Mixolydian},
+    {"Blues(Minor)",     "Blue",    "1 b3 4 b5 5 b7",   "Minor Blues",                 Aeolian   },
+    {"Arpeggio Minor",   "AM",      "1 b3 5",           "Minor Arpeggio",              Aeolian   },
+    {"Arpeggio Major",   "A",       "1 3 5",            "Major Arpeggio",              Ionian    },
+    {"Major Pentatonic", "P",       "1 2 3 5 6",        "Major Pentatonic",            Ionian    },
+    {"Minor Pentatonic", "MP",      "1 b3 4 5 b7",      "Minor Pentatonic",            Aeolian   },
+    {"Spanish",          "S",       "1 b2 3 4 5 b6 b7", "Spanish (Phrygian Dominant)", Phrygian  },
 }};
 
 // In the order of the tonic picker's list. Sharps only: there are no flat names.
@@ -110,7 +112,8 @@ constexpr bool isLetter(char c) {
 
 constexpr bool everyRowFilled() {
     return std::all_of(Scales.begin(), Scales.end(), [](const ScaleRow& r) {
-        return !r.name.empty() && !r.prefix.empty() && formulaWellFormed(r.formula);
+        return !r.name.empty() && !r.prefix.empty() && formulaWellFormed(r.formula) &&
+               !r.title.empty() && isSevenNoteMode(r.keyOf);
     });
 }
 

@@ -89,21 +89,21 @@ std::string formulaText(std::string_view formula, AccidentalSigns signs) {
 }
 
 NoteName spelledTonic(std::size_t scale, std::size_t tonic) {
-    const ScaleShape& shape = ScaleShapes.at(scale);
+    const ScaleRow& row = Scales.at(scale);
     const NoteName given = catalogueTonic(tonic);
     if (given.alteration <= 0)
         return given;
     const NoteName flat = onNextLetter(given);
     // Smaller is better: double accidentals, then the key signature, then the given name.
-    const auto cost = [&shape, scale](NoteName t, int order) {
-        return std::tuple(needsDoubleAccidental(notesOf(t, Scales.at(scale).formula)),
-                          accidentalsIn(notesOf(t, shape.keyOf)), order);
+    const auto cost = [&row](NoteName t, int order) {
+        return std::tuple(needsDoubleAccidental(notesOf(t, row.formula)),
+                          accidentalsIn(notesOf(t, row.keyOf)), order);
     };
     return cost(flat, 1) < cost(given, 0) ? flat : given;
 }
 
 ScaleDiagram diagramFor(std::size_t scale, std::size_t tonic, AccidentalSigns signs) {
-    const ScaleShape& shape = ScaleShapes.at(scale);
+    const ScaleRow& row = Scales.at(scale);
     const NoteName given = catalogueTonic(tonic);
     ScaleDiagram diagram;
     diagram.tonic = spelledTonic(scale, tonic);
@@ -112,9 +112,9 @@ ScaleDiagram diagramFor(std::size_t scale, std::size_t tonic, AccidentalSigns si
         diagram.pickedAs = noteText(given, signs);
     // A respelled tonic shows both names, as chord charts write them: "A#/Bb".
     diagram.title = (diagram.pickedAs.empty() ? spelled : diagram.pickedAs + "/" + spelled) + " " +
-                    std::string(shape.title);
-    diagram.formula = formulaText(Scales.at(scale).formula, signs);
-    diagram.notes = notesOf(diagram.tonic, Scales.at(scale).formula);
+                    std::string(row.title);
+    diagram.formula = formulaText(row.formula, signs);
+    diagram.notes = notesOf(diagram.tonic, row.formula);
 
     const int root = pitchClassOf(diagram.tonic);
     for (StringIndex s = FirstString; s <= LastString; ++s) {

@@ -16,52 +16,6 @@
 
 namespace plektaro::content {
 
-struct ScaleShape {
-    std::string_view catalogueName; // the scale's name in the catalogue, which fixes the order
-    std::string_view title;         // how the picture names the scale
-    std::string_view keyOf;         // the mode whose key signature chooses the tonic's spelling
-};
-
-// One row per catalogue scale, in the catalogue's order, which holds the scale's formula. The
-// Spanish scale is written with the Phrygian key signature.
-// clang-format off
-inline constexpr std::array<ScaleShape, ScaleCount> ScaleShapes{{
-    {"Aeolian/Minor",    "Aeolian (Minor)",             Aeolian   },
-    {"Ionian/Major",     "Ionian (Major)",              Ionian    },
-    {"Dorian",           "Dorian",                      Dorian    },
-    {"Phrygian",         "Phrygian",                    Phrygian  },
-    {"Lydian",           "Lydian",                      Lydian    },
-    {"Myxolydian",       "Mixolydian",                  Mixolydian},
-    {"Blues(Minor)",     "Minor Blues",                 Aeolian   },
-    {"Arpeggio Minor",   "Minor Arpeggio",              Aeolian   },
-    {"Arpeggio Major",   "Major Arpeggio",              Ionian    },
-    {"Major Pentatonic", "Major Pentatonic",            Ionian    },
-    {"Minor Pentatonic", "Minor Pentatonic",            Aeolian   },
-    {"Spanish",          "Spanish (Phrygian Dominant)", Phrygian  },
-}};
-// clang-format on
-
-namespace detail {
-
-constexpr bool shapesMatchCatalogue() {
-    for (std::size_t i = 0; i < ScaleShapes.size(); ++i)
-        if (ScaleShapes[i].catalogueName != Scales[i].name)
-            return false;
-    return true;
-}
-
-constexpr bool shapesWellFormed() {
-    for (const ScaleShape& shape : ScaleShapes)
-        if (shape.title.empty() || !isSevenNoteMode(shape.keyOf))
-            return false;
-    return true;
-}
-
-} // namespace detail
-
-static_assert(detail::shapesMatchCatalogue(), "rows must follow the catalogue's scale order");
-static_assert(detail::shapesWellFormed());
-
 // A spelled note: a letter with its sharps (+) or flats (-).
 struct NoteName {
     int letter;     // index into NoteLetters: 0 = C .. 6 = B
@@ -112,7 +66,7 @@ struct ScaleDiagram {
 //   1. a spelling whose notes need no double sharp or flat wins (A# major would need three,
 //      so A# Ionian is written as Bb major);
 //   2. then the one whose key signature has fewer sharps or flats; the key signature is that
-//      of the seven-note mode in the scale's `keyOf` column on the same tonic (C# Ionian is
+//      of the seven-note mode in the scale row's `keyOf` on the same tonic (C# Ionian is
 //      written as Db major, 5 flats instead of 7 sharps);
 //   3. a tie keeps the catalogue name (D# Aeolian stays D# minor: 6 sharps against 6 flats).
 // Each further note takes the letter of its degree counted from the tonic's letter, and the
