@@ -53,6 +53,14 @@ protected:
     // Repaints what the element covered before and covers now.
     void changed(const QRect& before);
     void changed() { changed(pixelBounds()); }
+    // A property that changes only what the element looks like within its place: stores the
+    // value and repaints, unless the element shows that value already.
+    template <class T> void show(T& property, const T& value) {
+        if (property == value)
+            return;
+        property = value;
+        changed();
+    }
 
 private:
     Container& owner_;

@@ -42,45 +42,6 @@ void paintSunkenBorder(QPainter& painter, const QRect& r) {
     painter.restore();
 }
 
-void Label::setCaption(const QString& caption) {
-    if (caption == caption_)
-        return;
-    caption_ = caption;
-    changed();
-}
-
-void Label::setBackColour(ColourValue colour) {
-    if (colour == backColour_)
-        return;
-    backColour_ = colour;
-    changed();
-}
-
-void Label::setForeColour(ColourValue colour) {
-    foreColour_ = colour;
-    changed();
-}
-
-void Label::setOpaque(bool opaque) {
-    opaque_ = opaque;
-    changed();
-}
-
-void Label::setAlignment(Alignment alignment) {
-    alignment_ = alignment;
-    changed();
-}
-
-void Label::setBorder(bool border) {
-    border_ = border;
-    changed();
-}
-
-void Label::setFont(const FontSpec& font) {
-    font_ = toQFont(font);
-    changed();
-}
-
 void Label::paint(QPainter& painter) const {
     const QRect r = pixelBounds();
     painter.setClipRect(r, Qt::IntersectClip);
@@ -108,20 +69,10 @@ void Line::setEnds(const LineEnds& ends) {
     changed(before);
 }
 
-void Line::setColour(ColourValue colour) {
-    colour_ = colour;
-    changed();
-}
-
 void Line::setWidthPixels(int width) {
     const QRect before = pixelBounds();
     width_ = std::max(1, width);
     changed(before);
-}
-
-void Line::setInvert(bool invert) {
-    invert_ = invert;
-    changed();
 }
 
 QRect Line::pixelBounds() const {
@@ -142,11 +93,6 @@ void Line::paint(QPainter& painter) const {
     painter.drawLine(a, b);
 }
 
-void Shape::setFillColour(ColourValue colour) {
-    fill_ = colour;
-    changed();
-}
-
 void Shape::paint(QPainter& painter) const {
     const QRect r = pixelBounds();
     const int d = std::min(r.width(), r.height());
@@ -159,11 +105,6 @@ void Shape::paint(QPainter& painter) const {
 
 void Image::setPicture(const QImage& picture) {
     picture_ = picture;
-    changed();
-}
-
-void Image::setBorder(bool border) {
-    border_ = border;
     changed();
 }
 

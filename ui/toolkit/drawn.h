@@ -16,16 +16,16 @@ public:
     using Element::Element;
 
     QString caption() const { return caption_; }
-    void setCaption(const QString& caption);
+    void setCaption(const QString& caption) { show(caption_, caption); }
     ColourValue backColour() const { return backColour_; }
-    void setBackColour(ColourValue colour);
+    void setBackColour(ColourValue colour) { show(backColour_, colour); }
     ColourValue foreColour() const { return foreColour_; }
-    void setForeColour(ColourValue colour);
+    void setForeColour(ColourValue colour) { show(foreColour_, colour); }
     bool opaque() const { return opaque_; }
-    void setOpaque(bool opaque);
-    void setAlignment(Alignment alignment);
-    void setBorder(bool border);
-    void setFont(const FontSpec& font);
+    void setOpaque(bool opaque) { show(opaque_, opaque); }
+    void setAlignment(Alignment alignment) { show(alignment_, alignment); }
+    void setBorder(bool border) { show(border_, border); }
+    void setFont(const FontSpec& font) { show(font_, toQFont(font)); }
 
     void paint(QPainter& painter) const override;
     bool receivesMouse() const override { return true; }
@@ -42,10 +42,10 @@ private:
 
 // The two ends of a line, in twips within its container.
 struct LineEnds {
-    Twips x1 = 0;
-    Twips y1 = 0;
-    Twips x2 = 0;
-    Twips y2 = 0;
+    Twips x1;
+    Twips y1;
+    Twips x2;
+    Twips y2;
     friend constexpr bool operator==(const LineEnds&, const LineEnds&) = default;
 };
 
@@ -66,17 +66,17 @@ public:
     void setX2(Twips x) { setEnds({x1(), y1(), x, y2()}); }
 
     ColourValue colour() const { return colour_; }
-    void setColour(ColourValue colour);
+    void setColour(ColourValue colour) { show(colour_, colour); }
     int widthPixels() const { return width_; }
     void setWidthPixels(int width);
     bool invert() const { return invert_; }
-    void setInvert(bool invert);
+    void setInvert(bool invert) { show(invert_, invert); }
 
     QRect pixelBounds() const override;
     void paint(QPainter& painter) const override;
 
 private:
-    LineEnds ends_;
+    LineEnds ends_{};
     ColourValue colour_ = WindowTextColour;
     int width_ = 1;
     bool invert_ = false;
@@ -90,7 +90,7 @@ public:
     using Element::Element;
 
     ColourValue fillColour() const { return fill_; }
-    void setFillColour(ColourValue colour);
+    void setFillColour(ColourValue colour) { show(fill_, colour); }
     ColourValue borderColour() const { return border_; }
 
     void paint(QPainter& painter) const override;
@@ -109,7 +109,7 @@ public:
 
     const QImage& picture() const { return picture_; }
     void setPicture(const QImage& picture);
-    void setBorder(bool border);
+    void setBorder(bool border) { show(border_, border); }
 
     void paint(QPainter& painter) const override;
     bool receivesMouse() const override { return true; }
