@@ -114,16 +114,11 @@ inline constexpr std::array<FretboardLabel, 12> FretNumbers{{
 inline constexpr FretboardLabel HintLabel{
     "Label17", 480, 720, 2775, 375, "Only play a string open if it is checked."};
 
-// An open-string box, box s for string s, unchecked at start. `left` is final; the screen
-// declares the box at declaredLeft (left + LoadShift). Every box carries the caption "Check1";
-// the narrow box and the dark text on black leave it unseen, so only the tick square shows.
-struct OpenStringBox {
-    std::string_view name;
-    Twips left;
-    Twips top;
-    Twips width;
-    Twips height;
-    std::string_view caption;
+// An open-string box, box s for string s, unchecked at start: placed and captioned like a label.
+// `left` is final; the screen declares the box at declaredLeft (left + LoadShift). Every box
+// carries the caption "Check1"; the narrow box and the dark text on black leave it unseen, so
+// only the tick square shows.
+struct OpenStringBox : FretboardLabel {
     Twips declaredLeft;
 };
 // clang-format off
