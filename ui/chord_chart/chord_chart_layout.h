@@ -92,24 +92,24 @@ struct FretboardLabel {
     std::string_view caption;
 };
 
-// Fret numbers, fret 1 to 12 (Label17 is the hint, not a fret number).
+// Fret numbers, fret 1 to 12 (Label17 is the hint, not a fret number), at the diagram's left
+// edge, fret 1's from FirstFretNumberTop and each next one FretSpacing lower.
 // clang-format off
-inline constexpr std::array<FretboardLabel, 12> FretNumbers{{
-    // name     left top   width height caption
-    {"Label9",  120, 1560, 375,  375,   "1"},
-    {"Label10", 120, 1920, 375,  375,   "2"},
-    {"Label11", 120, 2280, 375,  375,   "3"},
-    {"Label12", 120, 2640, 375,  375,   "4"},
-    {"Label13", 120, 3000, 375,  375,   "5"},
-    {"Label14", 120, 3360, 375,  375,   "6"},
-    {"Label15", 120, 3720, 375,  375,   "7"},
-    {"Label16", 120, 4080, 375,  375,   "8"},
-    {"Label18", 120, 4440, 375,  375,   "9"},
-    {"Label19", 120, 4800, 375,  375,   "10"},
-    {"Label20", 120, 5160, 375,  375,   "11"},
-    {"Label21", 120, 5520, 375,  375,   "12"},
-}};
+inline constexpr std::array<std::string_view, LastFret> FretNumberNames{
+    "Label9",  "Label10", "Label11", "Label12", "Label13", "Label14",
+    "Label15", "Label16", "Label18", "Label19", "Label20", "Label21"};
+inline constexpr std::array<std::string_view, LastFret> FretNumberTexts{
+    "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
 // clang-format on
+inline constexpr Twips FirstFretNumberTop = 1560;
+inline constexpr std::array<FretboardLabel, LastFret> FretNumbers = [] {
+    std::array<FretboardLabel, LastFret> labels{};
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const Twips top = FirstFretNumberTop + FretSpacing * static_cast<Twips>(i);
+        labels[i] = {FretNumberNames[i], 120, top, 375, 375, FretNumberTexts[i]};
+    }
+    return labels;
+}();
 
 inline constexpr FretboardLabel HintLabel{
     "Label17", 480, 720, 2775, 375, "Only play a string open if it is checked."};

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,13 +113,15 @@ TEST(FretboardGeometry, TablatureRowsRunFromHighEDownToLowE) {
     EXPECT_EQ(tablatureCaptionOf(6).top, 0);
 }
 
-// The tablature panel's corners, as the screen declares them: its top and bottom rows' letters
-// and captions (left, top, width, height) and staff segments (x1, y1, x2, y2).
-TEST(FretboardGeometry, TheTablaturePanelsCornersLieWhereDeclared) {
+// The first and last fret numbers, and the tablature panel's corners, as the screen declares
+// them: labels (left, top, width, height) and staff segments (x1, y1, x2, y2).
+TEST(FretboardGeometry, FretNumbersAndTheTablaturePanelsCornersLieWhereDeclared) {
     using Place = std::array<Twips, 4>;
     const auto placeOf = [](std::string_view name) {
-        for (const auto* column : {&TablatureLetters, &TablatureCaptions})
-            for (const FretboardLabel& l : *column)
+        using Labels = std::span<const FretboardLabel>;
+        for (Labels column :
+             {Labels(FretNumbers), Labels(TablatureLetters), Labels(TablatureCaptions)})
+            for (const FretboardLabel& l : column)
                 if (l.name == name)
                     return Place{l.left, l.top, l.width, l.height};
         for (const StaffLine& l : StaffLines)
@@ -131,6 +134,8 @@ TEST(FretboardGeometry, TheTablaturePanelsCornersLieWhereDeclared) {
         std::string_view name;
         Place place;
     } corners[] = {
+        {"Label9",    {120, 1560, 375, 375}   },
+        {"Label21",   {120, 5520, 375, 375}   },
         {"Label4(2)", {0, 0, 255, 375}        },
         {"E",         {1440, 0, 495, 375}     },
         {"Label8(0)", {0, 1800, 255, 375}     },
