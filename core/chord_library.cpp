@@ -1,5 +1,7 @@
 #include "chord_library.h"
 
+#include "core/table_checks.h"
+
 #include <algorithm>
 
 namespace plektaro {
@@ -29,14 +31,8 @@ constexpr bool listsAreContiguousBlocksInOrder() {
 }
 static_assert(listsAreContiguousBlocksInOrder(), "GToPower entries first, then CToF");
 
-constexpr bool namesAreUnique() {
-    for (std::size_t i = 0; i < ChordLibrary.size(); ++i)
-        for (std::size_t j = i + 1; j < ChordLibrary.size(); ++j)
-            if (ChordLibrary[i].name == ChordLibrary[j].name)
-                return false;
-    return true;
-}
-static_assert(namesAreUnique(), "a name stands twice in the library");
+static_assert(allDistinct(ChordLibrary, [](const ChordEntry& c) { return c.name; }),
+              "a name stands twice in the library");
 
 constexpr bool isCaptionSymbol(std::string_view text) {
     return text.size() == 1 &&

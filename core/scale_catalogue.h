@@ -2,6 +2,7 @@
 
 #include "core/pitch.h"
 #include "core/scale_formula.h"
+#include "core/table_checks.h"
 
 #include <algorithm>
 #include <array>
@@ -117,14 +118,6 @@ constexpr bool everyRowFilled() {
     });
 }
 
-template <typename Range, typename Key> constexpr bool allDistinct(const Range& rows, Key key) {
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        for (std::size_t j = i + 1; j < rows.size(); ++j)
-            if (key(rows[i]) == key(rows[j]))
-                return false;
-    return true;
-}
-
 // A prefix is plain ASCII letters, so every file name is letters followed by the extension.
 constexpr bool prefixesAreLetters() {
     return std::all_of(Scales.begin(), Scales.end(), [](const ScaleRow& r) {
@@ -150,9 +143,9 @@ constexpr bool allPictureNamesDistinct() {
 } // namespace detail::catalogue
 
 static_assert(detail::catalogue::everyRowFilled());
-static_assert(detail::catalogue::allDistinct(Scales, [](const ScaleRow& r) { return r.name; }));
-static_assert(detail::catalogue::allDistinct(Scales, [](const ScaleRow& r) { return r.prefix; }));
-static_assert(detail::catalogue::allDistinct(Tonics, [](std::string_view t) { return t; }));
+static_assert(allDistinct(Scales, [](const ScaleRow& r) { return r.name; }));
+static_assert(allDistinct(Scales, [](const ScaleRow& r) { return r.prefix; }));
+static_assert(allDistinct(Tonics, [](std::string_view t) { return t; }));
 static_assert(detail::catalogue::prefixesAreLetters());
 static_assert(detail::catalogue::tonicsWellFormed());
 static_assert(!scaleIndex(ScalePrompt) && !scaleIndex(TonicPrompt));

@@ -1,19 +1,18 @@
 #include "screens.h"
 
+#include "core/table_checks.h"
+
 #include <algorithm>
+#include <utility>
 
 namespace plektaro {
 
 namespace {
-constexpr bool namesAreUniquePerScreen() {
-    for (std::size_t i = 0; i < NavigationTable.size(); ++i)
-        for (std::size_t j = i + 1; j < NavigationTable.size(); ++j)
-            if (NavigationTable[i].screen == NavigationTable[j].screen &&
-                NavigationTable[i].control == NavigationTable[j].control)
-                return false;
-    return true;
-}
-static_assert(namesAreUniquePerScreen(), "a control names two navigation rows");
+static_assert(allDistinct(NavigationTable,
+                          [](const NavigationRow& r) {
+                              return std::pair{r.screen, r.control};
+                          }),
+              "a control names two navigation rows");
 
 constexpr bool unloadRowsInScreenOrder() {
     for (std::size_t i = 0; i < UnloadTable.size(); ++i)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pitch.h"
+#include "core/table_checks.h"
 #include "core/units.h"
 
 #include <algorithm>
@@ -166,14 +167,6 @@ constexpr bool stringSoundsWellFormed() {
     return true;
 }
 
-constexpr bool stringSoundFilesDistinct() {
-    for (std::size_t i = 0; i < StringSounds.size(); ++i)
-        for (std::size_t j = i + 1; j < StringSounds.size(); ++j)
-            if (StringSounds[i].file == StringSounds[j].file)
-                return false;
-    return true;
-}
-
 constexpr bool tuningTableRowsInStringOrder() {
     for (std::size_t i = 0; i < TuningTable.size(); ++i)
         if (TuningTable[i].string != FirstString + static_cast<StringIndex>(i))
@@ -187,7 +180,7 @@ static_assert(detail::tuning::tuningsInEnumOrder());
 static_assert(detail::tuning::menuCaptionsMarkPanelCaptions());
 static_assert(detail::tuning::openStringsWellFormed());
 static_assert(detail::tuning::stringSoundsWellFormed());
-static_assert(detail::tuning::stringSoundFilesDistinct());
+static_assert(allDistinct(StringSounds, [](const StringSoundRow& r) { return r.file; }));
 static_assert(detail::tuning::tuningTableRowsInStringOrder());
 static_assert(midiNoteOf(StringSound::MediaPlayer1) == 40 &&
               midiNoteOf(StringSound::MediaPlayer6) == 64);

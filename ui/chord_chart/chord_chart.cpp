@@ -32,9 +32,8 @@ std::size_t slotOf(StringIndex s) {
 } // namespace
 
 ChordChart::ChordChart(const PhrasePlayerFactory& makePlayer)
-    : Form(Window)
+    : Form(Window, Menus)
     , player_(makePlayer()) {
-    addMenus(Menus);
     controls_ = buildLayout(*this, Layout);
     for (std::size_t i = 0; i < ChordPickers.size(); ++i) {
         ComboBox& combo = controls_[PickerHandles[i]];

@@ -66,9 +66,8 @@ QStringList scaleNames() {
 } // namespace
 
 ScaleViewer::ScaleViewer(const PhrasePlayerFactory& makePlayer)
-    : Form(Window)
+    : Form(Window, Menus)
     , player_(makePlayer()) {
-    addMenus(Menus);
     controls_ = buildLayout(*this, Layout);
     controls_[Combo1].setItems(scaleNames());
     controls_[Combo2].setItems(listOf(Tonics));

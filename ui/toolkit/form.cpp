@@ -16,7 +16,7 @@ Qt::WindowFlags flagsFor(const FormSpec& window) {
 }
 } // namespace
 
-Form::Form(const FormSpec& window)
+Form::Form(const FormSpec& window, std::span<const MenuRow> menus)
     : QMainWindow(nullptr, flagsFor(window))
     , window_(window) {
     setObjectName(text::toQString(window.name));
@@ -27,6 +27,8 @@ Form::Form(const FormSpec& window)
     client_->setBackColour(Black);
     setCentralWidget(client_);
     placeWindow();
+    if (!menus.empty())
+        menuItems_ = addMenus(menus);
 }
 
 std::vector<QAction*> Form::addMenus(std::span<const MenuRow> rows) {

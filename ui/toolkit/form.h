@@ -32,8 +32,8 @@ struct MenuRow {
     bool checkable = false;
 };
 
-// The index of the menu row whose item is `item`, for the list addMenus returns. Kept in
-// constexpr variables, so an item that is not in the rows stops the build.
+// The index of the menu row whose item is `item`, for menuItems() or the list addMenus returns.
+// Kept in constexpr variables, so an item that is not in the rows stops the build.
 template <std::size_t N>
 constexpr std::size_t menuItemRow(const std::array<MenuRow, N>& rows, std::string_view item) {
     for (std::size_t i = 0; i < N; ++i)
@@ -47,7 +47,8 @@ inline constexpr std::string_view WindowCaption = "Plektaro v1.0";
 class Form : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Form(const FormSpec& window);
+    // A window with the menus of `menus` (see addMenus).
+    explicit Form(const FormSpec& window, std::span<const MenuRow> menus = {});
 
     Container& client() const { return *client_; }
     const TwipsRect& clientPlace() const { return window_.client; }
@@ -56,6 +57,8 @@ public:
     // the items in the order of the rows.
     std::vector<QAction*> addMenus(std::span<const MenuRow> rows);
     QAction* menuItem(std::string_view name) const;
+    // The items of the menus the window was made with, in the order of their rows.
+    const std::vector<QAction*>& menuItems() const { return menuItems_; }
 
     // The control of that name and type, for code that knows controls by name only (tests,
     // tools). Screens keep the handles their layout gave them. A name that is not there stops
@@ -83,6 +86,7 @@ private:
 
     FormSpec window_;
     Container* client_;
+    std::vector<QAction*> menuItems_;
 };
 
 } // namespace plektaro::toolkit

@@ -178,12 +178,11 @@ QImage stringStrip(StringIndex string) {
 } // namespace
 
 Tuner::Tuner(const SoundPlayerFactory& makePlayer)
-    : Form(Window) {
+    : Form(Window, Menus) {
     controls_ = buildLayout(*this, Layout);
-    menuItems_ = addMenus(Menus);
-    menuItems_[std_]->setChecked(true);
+    menuItems()[std_]->setChecked(true);
     for (std::size_t choice = 0; choice < TuningChoices.size(); ++choice)
-        connect(menuItems_[TuningChoices[choice].item], &QAction::triggered, this,
+        connect(menuItems()[TuningChoices[choice].item], &QAction::triggered, this,
                 [this, choice] { choose(choice); });
 
     std::array<QImage, StringCount> strips;
@@ -236,10 +235,10 @@ void Tuner::choose(std::size_t choice) {
             controls_[step.panel].hide();
             break;
         case Do::Check:
-            menuItems_[step.item]->setChecked(true);
+            menuItems()[step.item]->setChecked(true);
             break;
         case Do::Uncheck:
-            menuItems_[step.item]->setChecked(false);
+            menuItems()[step.item]->setChecked(false);
             break;
         }
     }

@@ -130,7 +130,6 @@ private:
     void choose(std::size_t choice);
 
     toolkit::Controls controls_;
-    std::vector<QAction*> menuItems_;
     std::array<std::unique_ptr<toolkit::SoundPlayer>, StringSoundCount> players_;
 };
 
