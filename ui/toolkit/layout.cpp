@@ -4,11 +4,14 @@
 
 #include <QHash>
 
+#include <type_traits>
+
 namespace plektaro::toolkit {
 
 namespace {
 
-void applyLabel(Label& label, const ControlRow& row) {
+// How each kind takes the rest of its row, once it is made and placed.
+void apply(Label& label, const ControlRow& row) {
     label.setCaption(text::toQString(row.caption));
     label.setForeColour(row.style.fore);
     label.setBackColour(row.style.back);
@@ -17,11 +20,56 @@ void applyLabel(Label& label, const ControlRow& row) {
     label.setBorder(row.style.border);
     label.setFont(row.style.font);
 }
+void apply(Line& line, const ControlRow& row) {
+    line.setEnds({row.a, row.b, row.c, row.d});
+    line.setColour(row.style.fore);
+    line.setWidthPixels(row.style.lineWidth);
+    line.setInvert(row.style.invert);
+}
+void apply(Shape& shape, const ControlRow& row) {
+    shape.setFillColour(row.style.back);
+}
+void apply(Image& image, const ControlRow& row) {
+    image.setBorder(row.style.border);
+}
+void apply(Frame& frame, const ControlRow& row) {
+    frame.setCaption(text::toQString(row.caption));
+    frame.setForeColour(row.style.fore);
+    frame.setBackColour(row.style.back);
+    frame.setFont(row.style.font);
+}
+void apply(PictureBox& box, const ControlRow& row) {
+    box.setBackColour(row.style.back);
+}
+// A combo box, check box or command button: its text and font (and a check box's background).
+template <class Button> void apply(Button& button, const ControlRow& row) {
+    button.setText(text::toQString(row.caption));
+    button.setFont(toQFont(row.style.font));
+    if constexpr (std::is_same_v<Button, CheckBox>)
+        button.setBackColour(row.style.back);
+}
 
-template <class W> W* placed(W* widget, const ControlRow& row) {
-    widget->setObjectName(text::toQString(row.name));
-    widget->setPlace({row.a, row.b, row.c, row.d});
-    return widget;
+// A control of type T in `parent`, named, placed and styled by `row`. A drawn element belongs
+// to its container; a child window is the container's child widget. A line is placed by its ends.
+template <class T> T* make(Container& parent, const ControlRow& row) {
+    T* control;
+    if constexpr (std::is_base_of_v<Element, T>) {
+        control = new T(parent, text::toQString(row.name));
+    } else {
+        control = new T(&parent);
+        control->setObjectName(text::toQString(row.name));
+    }
+    if constexpr (!std::is_same_v<T, Line>)
+        control->setPlace({row.a, row.b, row.c, row.d});
+    apply(*control, row);
+    return control;
+}
+
+// The control of the kind `row` names: the one type of Ts whose KindOf is the row's kind.
+template <class... Ts> QObject* makeOfKind(Container& parent, const ControlRow& row) {
+    QObject* made = nullptr;
+    ((KindOf<Ts> == row.kind && (made = make<Ts>(parent, row))) || ...);
+    return made;
 }
 
 } // namespace
@@ -44,85 +92,16 @@ Controls buildLayout(Form& form, std::span<const ControlRow> rows) {
         if (!parent)
             qFatal("layout: the container of %s must come before it",
                    qPrintable(text::toQString(row.name)));
-        const QString name = text::toQString(row.name);
-        const TwipsRect place{row.a, row.b, row.c, row.d};
-        QWidget* window = nullptr;
-
-        switch (row.kind) {
-        case Kind::Label: {
-            auto* label = new Label(*parent, name);
-            label->setPlace(place);
-            applyLabel(*label, row);
-            made.push_back(label);
-            break;
-        }
-        case Kind::Line: {
-            auto* line = new Line(*parent, name);
-            line->setEnds({row.a, row.b, row.c, row.d});
-            line->setColour(row.style.fore);
-            line->setWidthPixels(row.style.lineWidth);
-            line->setInvert(row.style.invert);
-            made.push_back(line);
-            break;
-        }
-        case Kind::Shape: {
-            auto* shape = new Shape(*parent, name);
-            shape->setPlace(place);
-            shape->setFillColour(row.style.back);
-            made.push_back(shape);
-            break;
-        }
-        case Kind::Image: {
-            auto* image = new Image(*parent, name);
-            image->setPlace(place);
-            image->setBorder(row.style.border);
-            made.push_back(image);
-            break;
-        }
-        case Kind::Frame: {
-            auto* frame = placed(new Frame(parent), row);
-            frame->setCaption(text::toQString(row.caption));
-            frame->setForeColour(row.style.fore);
-            frame->setBackColour(row.style.back);
-            frame->setFont(row.style.font);
-            containers.insert(name, frame);
-            window = frame;
-            break;
-        }
-        case Kind::PictureBox: {
-            auto* box = placed(new PictureBox(parent), row);
-            box->setBackColour(row.style.back);
-            containers.insert(name, box);
-            window = box;
-            break;
-        }
-        case Kind::ComboBox: {
-            auto* combo = placed(new ComboBox(parent), row);
-            combo->setFont(toQFont(row.style.font));
-            combo->setText(text::toQString(row.caption));
-            window = combo;
-            break;
-        }
-        case Kind::CheckBox: {
-            auto* check = placed(new CheckBox(parent), row);
-            check->setText(text::toQString(row.caption));
-            check->setFont(toQFont(row.style.font));
-            check->setBackColour(row.style.back);
-            window = check;
-            break;
-        }
-        case Kind::CommandButton: {
-            auto* button = placed(new CommandButton(parent), row);
-            button->setText(text::toQString(row.caption));
-            button->setFont(toQFont(row.style.font));
-            window = button;
-            break;
-        }
-        }
-        if (window) {
+        QObject* control = makeOfKind<Label, Line, Shape, Image, Frame, PictureBox, ComboBox,
+                                      CheckBox, CommandButton>(*parent, row);
+        if (!control)
+            qFatal("layout: %s is of no kind the toolkit makes",
+                   qPrintable(text::toQString(row.name)));
+        if (auto* container = qobject_cast<Container*>(control))
+            containers.insert(control->objectName(), container);
+        if (auto* window = qobject_cast<QWidget*>(control))
             childWindows[parent].append(window);
-            made.push_back(window);
-        }
+        made.push_back(control);
     }
     for (auto it = childWindows.begin(); it != childWindows.end(); ++it)
         it.key()->stackChildWindows(it.value());
