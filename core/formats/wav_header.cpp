@@ -34,22 +34,24 @@ bool sampleTypeOf(std::uint16_t code, std::uint16_t bits, WavSampleType& type) {
         type = WavSampleType::Float32;
         return bits == 32;
     }
-    switch (bits) {
-    case 8:
-        type = WavSampleType::Unsigned8;
-        return true;
-    case 16:
-        type = WavSampleType::Signed16;
-        return true;
-    case 24:
-        type = WavSampleType::Signed24;
-        return true;
-    case 32:
-        type = WavSampleType::Signed32;
-        return true;
-    default:
-        return false;
-    }
+    struct PcmWidth {
+        std::uint16_t bits;
+        WavSampleType type;
+    };
+    constexpr std::array<PcmWidth, 4> PcmWidths{
+        {
+         {8, WavSampleType::Unsigned8},
+         {16, WavSampleType::Signed16},
+         {24, WavSampleType::Signed24},
+         {32, WavSampleType::Signed32},
+         }
+    };
+    for (const PcmWidth& w : PcmWidths)
+        if (w.bits == bits) {
+            type = w.type;
+            return true;
+        }
+    return false;
 }
 
 // The plain format code of an extensible chunk's subformat, or 0 when it is none we know. The

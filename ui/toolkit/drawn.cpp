@@ -26,19 +26,18 @@ Qt::Alignment qtAlignment(Alignment a) {
 void paintSunkenBorder(QPainter& painter, const QRect& r) {
     const QPalette p = QApplication::palette();
     painter.save();
-    painter.setPen(p.color(QPalette::Mid));
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(p.color(QPalette::Light));
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
-    const QRect inner = r.adjusted(1, 1, -1, -1);
-    painter.setPen(p.color(QPalette::Shadow));
-    painter.drawLine(inner.topLeft(), inner.topRight());
-    painter.drawLine(inner.topLeft(), inner.bottomLeft());
-    painter.setPen(p.color(QPalette::Midlight));
-    painter.drawLine(inner.bottomLeft(), inner.bottomRight());
-    painter.drawLine(inner.topRight(), inner.bottomRight());
+    // A one-pixel ring: top and left edges in `upperLeft`, bottom and right in `lowerRight`.
+    const auto ring = [&](const QRect& edge, QPalette::ColorRole upperLeft,
+                          QPalette::ColorRole lowerRight) {
+        painter.setPen(p.color(upperLeft));
+        painter.drawLine(edge.topLeft(), edge.topRight());
+        painter.drawLine(edge.topLeft(), edge.bottomLeft());
+        painter.setPen(p.color(lowerRight));
+        painter.drawLine(edge.bottomLeft(), edge.bottomRight());
+        painter.drawLine(edge.topRight(), edge.bottomRight());
+    };
+    ring(r, QPalette::Mid, QPalette::Light);
+    ring(r.adjusted(1, 1, -1, -1), QPalette::Shadow, QPalette::Midlight);
     painter.restore();
 }
 
