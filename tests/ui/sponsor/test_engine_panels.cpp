@@ -1,4 +1,5 @@
 #include "loopback_server.h"
+#include "panel_forms.h"
 #include "tests/support/event_loop_wait.h"
 #include "tests/support/process_tree.h"
 #include "tests/support/services.h"
@@ -244,19 +245,6 @@ struct Reports {
     int notices() const { return dataNotices + noticeOnes + noticeTwos; }
 };
 
-struct ScreenSize {
-    ScreenId id;
-    TwipsRect client;
-};
-// clang-format off
-constexpr std::array<ScreenSize, 4> Screens{{
-    {ScreenId::MainMenu, {285,  990,  11070, 6690}},
-    {ScreenId::ChordChart,   {1530, 585,  9285,  7815}},
-    {ScreenId::Tuner,   {1140, 1785, 9390,  5175}},
-    {ScreenId::ScaleViewer,  {1815, 1395, 9195,  5565}},
-}};
-// clang-format on
-
 struct EnginePanels : ::testing::Test {
     Engine* env = nullptr;
     std::vector<std::unique_ptr<Form>> forms;
@@ -283,11 +271,8 @@ struct EnginePanels : ::testing::Test {
 
     // A screen's window holding its two panels, sized and shown, with both first pages loaded.
     Form& open(ScreenId id) {
-        for (const ScreenSize& s : Screens)
-            if (s.id == id)
-                forms.push_back(std::make_unique<Form>(FormSpec{nameOf(id), s.client, false}));
+        forms.push_back(formWithPanels(id));
         Form& form = *forms.back();
-        createSponsorPanels(form, id);
         for (WebPanel* p : {&left(form), &right(form)}) {
             Reports& r = reports[p];
             QObject::connect(p, &WebPanel::pageFinished, [&r](bool ok) {
@@ -306,8 +291,6 @@ struct EnginePanels : ::testing::Test {
             << "both pages load";
         return form;
     }
-    static WebPanel& left(const Form& form) { return form.control<WebPanel>("Scriptlet2"); }
-    static WebPanel& right(const Form& form) { return form.control<WebPanel>("Scriptlet1"); }
 
     // Shows `address` in `panel` and waits until it has loaded.
     bool go(WebPanel& panel, const QString& address, const QUrl& expected) {
@@ -339,7 +322,7 @@ struct EnginePanels : ::testing::Test {
 };
 
 TEST_F(EnginePanels, EveryScreensPanelsShowTheShippedPagesAtTheirSizes) {
-    for (const ScreenSize& s : Screens) {
+    for (const ScreenClient& s : ScreenClients) {
         SCOPED_TRACE(std::string(nameOf(s.id)));
         Form& form = open(s.id);
         EXPECT_EQ(left(form).pageUrl(), env->shipped("index.htm"));
