@@ -476,9 +476,21 @@ TEST_F(EnginePanels, PanelsShowOnlyTheShippedPagesAndTheSponsorsSite) {
     };
     Form& form = open(ScreenId::MainMenu);
     WebPanel& panel = left(form);
+    // Each of Who in a trace, and the page of the site that sends a script or a new window on to
+    // the target; the program and a page of the site set the address themselves.
+    struct Asker {
+        const char* name;
+        const char* via;
+    };
+    constexpr std::array<Asker, 4> askers{
+        {{"the program", nullptr},
+         {"a script", "/go?to="},
+         {"the page", nullptr},
+         {"a window", "/open?to="}}
+    };
     for (const Case& c : cases) {
-        constexpr std::array<const char*, 4> how{"the program", "a script", "the page", "a window"};
-        SCOPED_TRACE(c.target.toStdString() + " asked for by " + how[size_t(c.who)]);
+        const Asker& asker = askers[size_t(c.who)];
+        SCOPED_TRACE(c.target.toStdString() + " asked for by " + asker.name);
         const int windows = int(QApplication::topLevelWidgets().size());
         ASSERT_TRUE(go(panel, text::toQString(LeftPanelPage), env->shipped("index.htm")));
         site.forget();
@@ -489,20 +501,7 @@ TEST_F(EnginePanels, PanelsShowOnlyTheShippedPagesAndTheSponsorsSite) {
                                   ? env->shipped("test002.htm")
                                   : QUrl(c.who == Who::Page ? elsewhere : c.target);
         const int finishes = reports[&panel].finishes;
-        switch (c.who) {
-        case Who::Program:
-            panel.setAddress(c.target);
-            break;
-        case Who::Script:
-            panel.setAddress(site.url("/go?to=" + encoded));
-            break;
-        case Who::Page:
-            panel.setAddress(c.target);
-            break;
-        case Who::NewWindow:
-            panel.setAddress(site.url("/open?to=" + encoded));
-            break;
-        }
+        panel.setAddress(asker.via ? site.url(asker.via + encoded) : c.target);
         // Before anything counts as refused, the attempt was made and came to its end: the page
         // that made it says it is still there, or the panel's load of the redirected address
         // ended. An address the program itself may not show is refused before the engine is
