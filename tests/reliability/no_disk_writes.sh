@@ -156,21 +156,18 @@ pid=
 echo "== what was written"
 found=0
 python3 "$here/file_writes.py" --report "$home" --cwd "$content" "$trace/t" || found=1
-home_after=$(find "$home" -printf '%P %s %T@\n' | sort)
-if [ "$home_before" != "$home_after" ]; then
-    echo "HOME changed:"
-    diff <(echo "$home_before") <(echo "$home_after") || true
+# Fails, showing the difference, when a listing taken before the session has changed.
+unchanged() { # WHAT BEFORE AFTER [NOTE]
+    if [ "$2" != "$3" ]; then
+        echo "$1 changed:"
+        diff <(echo "$2") <(echo "$3") || true
+        return 1
+    fi
+    echo "${1^} is unchanged${4:-}."
+}
+unchanged HOME "$home_before" "$(find "$home" -printf '%P %s %T@\n' | sort)" \
+    "${empty_home:+ (still empty)}" || found=1
+unchanged "the program's folder" "$before" "$(find "$content" -printf '%p %s %T@\n' | sort)" ||
     found=1
-else
-    echo "HOME is unchanged${empty_home:+ (still empty)}."
-fi
-after=$(find "$content" -printf '%p %s %T@\n' | sort)
-if [ "$before" != "$after" ]; then
-    echo "the program's folder changed:"
-    diff <(echo "$before") <(echo "$after") || true
-    found=1
-else
-    echo "The program's folder is unchanged."
-fi
 [ "$status" -eq 0 ] || { echo "the program ended with status $status"; found=1; }
 exit $found
