@@ -633,12 +633,16 @@ private:
             expectPlayers("make");
     }
 
-    void closeSomeScreen() {
+    ScreenId someLoadedScreen() {
         std::vector<ScreenId> loaded;
         for (ScreenId id : AllScreens)
             if (model_.isLoaded(id))
                 loaded.push_back(id);
-        const ScreenId id = loaded[std::size_t(below(rng_, int(loaded.size())))];
+        return loaded[std::size_t(below(rng_, int(loaded.size())))];
+    }
+
+    void closeSomeScreen() {
+        const ScreenId id = someLoadedScreen();
         note("close " + std::string(nameOf(id)) + (id == model_.visible ? "" : " (hidden)"));
         screen(id)->close();
         if (id != model_.visible)
@@ -684,11 +688,7 @@ private:
     enum class Notice { DataNotice, NoticeOne, NoticeTwo };
 
     void notifySomePanel() {
-        std::vector<ScreenId> loaded;
-        for (ScreenId id : AllScreens)
-            if (model_.isLoaded(id))
-                loaded.push_back(id);
-        const ScreenId id = loaded[std::size_t(below(rng_, int(loaded.size())))];
+        const ScreenId id = someLoadedScreen();
         const bool right = oneIn(rng_, 2);
         const auto notice = static_cast<Notice>(below(rng_, 3));
         WebPanel& panel = right ? rightPanel(*screen(id)) : leftPanel(*screen(id));
@@ -721,24 +721,16 @@ private:
         FakeEngine::View* view = panel.view() ? &fakeView(panel) : nullptr;
         const int reloadsBefore = view ? view->reloads : 0;
         // From the page when it has a view, as the panel's own signal before that.
+        PanelHost* page = view ? &view->host() : nullptr;
         switch (notice) {
         case Notice::DataNotice:
-            if (view)
-                view->host().pageDataNotice(name, value);
-            else
-                emit panel.dataNotice(name, value);
+            page ? page->pageDataNotice(name, value) : emit panel.dataNotice(name, value);
             break;
         case Notice::NoticeOne:
-            if (view)
-                view->host().pageNoticeOne();
-            else
-                emit panel.noticeOne();
+            page ? page->pageNoticeOne() : emit panel.noticeOne();
             break;
         case Notice::NoticeTwo:
-            if (view)
-                view->host().pageNoticeTwo();
-            else
-                emit panel.noticeTwo();
+            page ? page->pageNoticeTwo() : emit panel.noticeTwo();
             break;
         }
         QCoreApplication::sendPostedEvents();
