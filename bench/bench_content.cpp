@@ -34,7 +34,10 @@ void needGuiApplication() {
     new QGuiApplication(argc, argv);
 }
 
-// A fresh folder under the system's temporary folder, removed when the benchmark ends.
+// A fresh folder under the system's temporary folder, removed when the benchmark ends. Each round
+// writes into an empty folder "round" in it: writing over the files of the previous round would
+// measure the file system instead (ext4 flushes a file that is truncated and written again as it
+// is closed).
 class ScratchFolder {
 public:
     ScratchFolder() {
@@ -43,29 +46,33 @@ public:
             throw fs::filesystem_error("mkdtemp", fs::path(pattern),
                                        std::error_code(errno, std::generic_category()));
         path_ = pattern;
+        round_ = path_ / "round";
     }
     ~ScratchFolder() { fs::remove_all(path_); }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const fs::path& path() const { return path_; }
+
+    // The round's folder, emptied; the clearing is not timed.
+    const fs::path& emptyRound(benchmark::State& state) const {
+        state.PauseTiming();
+        fs::remove_all(round_);
+        fs::create_directory(round_);
+        state.ResumeTiming();
+        return round_;
+    }
 
 private:
     fs::path path_;
+    fs::path round_;
 };
 
 // What the tool does for the pictures: set up the painter (fonts, fretboard), then draw and
-// write every picture as a BMP file into an empty folder. Writing over the files of the
-// previous round would measure the file system instead: ext4 flushes a file that is truncated
-// and written again as it is closed.
+// write every picture as a BMP file into an empty folder.
 void BM_WriteAllScalePictures(benchmark::State& state) {
     needGuiApplication();
     const ScratchFolder folder;
-    const fs::path round = folder.path() / "round";
     for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove_all(round);
-        fs::create_directory(round);
-        state.ResumeTiming();
+        const fs::path& round = folder.emptyRound(state);
         ScalePicturePainter painter;
         benchmark::DoNotOptimize(writeScalePictures(round, painter));
     }
@@ -89,14 +96,8 @@ BENCHMARK(BM_PaintAllScalePictures)->Unit(benchmark::kMillisecond)->Repetitions(
 // All nine string sounds, synthesised and written as WAV files into an empty folder.
 void BM_WriteStringSounds(benchmark::State& state) {
     const ScratchFolder folder;
-    const fs::path round = folder.path() / "round";
-    for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove_all(round);
-        fs::create_directory(round);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(writeStringSounds(round));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writeStringSounds(folder.emptyRound(state)));
     state.SetItemsProcessed(state.iterations() * StringSounds.size());
 }
 BENCHMARK(BM_WriteStringSounds)->Unit(benchmark::kMillisecond)->Repetitions(5);

@@ -11,38 +11,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs=${1:-11}
-source scripts/deps.sh
-source scripts/test-services.sh
-need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-build=${BUILD:-build/bench}
-if [ -z "${BUILD:-}" ]; then
-    cmake --preset bench >/dev/null
-    cmake --build --preset bench -j "$(nproc)" --target startup_probe >/dev/null
-fi
-probe=$build/bench/startup_probe
-start_test_services
-export QT_QPA_PLATFORM=xcb
+source bench/startup/probe.sh
+start_probe_bench
+# The engine's helper processes are chatty on stderr.
+probe_runs "$runs" panels 2>/dev/null
 
-run() { # mode -> the probe's lines, with exec-relative times in ms
-    local start out
-    start=$(date +%s%N)
-    out=$("$probe" "$@" 2>/dev/null)
-    awk -v s="$start" '
-        /_epoch_ns/ { name = $1; sub(/_epoch_ns$/, "_ms", name); printf "%s %.3f\n", name, ($2 - s) / 1e6; next }
-        { print }' <<<"$out"
-}
-
-results=$(mktemp)
-for i in $(seq "$runs"); do
-    run bare | sed 's/^/bare /' >>"$results"
-    run panels | sed 's/^/program /' >>"$results"
-done
-
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-figure() { awk -v w="$1" -v n="$2" '$1 == w && $2 == n { print $3 }' "$results" | median; }
 bare=$(figure bare first_paint_ms)
 prog=$(figure program first_paint_ms)
-count=$(awk '$1 == "program" && $2 == "pss_four_kib"' "$results" | wc -l)
+count=$(values program pss_four_kib | wc -l)
 printf '%-52s %10s %10s\n' figure median target
 printf '%-52s %10.1f %10s\n' "bare Qt window: exec to first paint ms" "$bare" baseline
 printf '%-52s %10.1f %10s\n' "main screen: exec to first paint ms" "$prog" "-"

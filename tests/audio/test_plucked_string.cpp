@@ -30,28 +30,37 @@ TEST(PluckedString, SameSeedGivesTheSameSamplesAnotherSeedOthers) {
     EXPECT_NE(first, pluckedString(110.0, 8));
 }
 
+std::size_t framesOf(double seconds) {
+    return static_cast<std::size_t>(std::lround(seconds * ToneSampleRate));
+}
+
+double rms(const std::vector<std::int16_t>& s, double fromSeconds, double toSeconds) {
+    double sum = 0.0;
+    const std::size_t from = framesOf(fromSeconds), to = framesOf(toSeconds);
+    for (std::size_t i = from; i < to; ++i)
+        sum += double(s[i]) * s[i];
+    return std::sqrt(sum / double(to - from));
+}
+
+// Every sound peaks at TonePeakDbfs, and its fades bring both ends to (nearly) nothing: no click
+// when playing starts or ends.
+void expectPeakAndSilentEnds(const std::vector<std::int16_t>& s) {
+    int peak = 0;
+    for (std::int16_t v : s)
+        peak = std::max(peak, std::abs(int(v)));
+    EXPECT_NEAR(20.0 * std::log10(peak / 32767.0), TonePeakDbfs, 0.05);
+    EXPECT_LE(std::abs(int(s.front())), peak / 100);
+    EXPECT_LE(std::abs(int(s.back())), 2);
+}
+
 TEST(PluckedString, LastsItsTimeStartsAndEndsInSilenceAndPeaksBelowFullScale) {
     for (double hz : {73.416, 329.628}) {
         SCOPED_TRACE(hz);
         const std::vector<std::int16_t> s = pluckedString(hz, 1);
-        ASSERT_EQ(s.size(), static_cast<std::size_t>(std::lround(ToneSeconds * ToneSampleRate)));
-        int peak = 0;
-        for (std::int16_t v : s)
-            peak = std::max(peak, std::abs(int(v)));
-        EXPECT_NEAR(20.0 * std::log10(peak / 32767.0), TonePeakDbfs, 0.05);
-        // The fades bring both ends to (nearly) nothing: no click when playing starts or ends.
-        EXPECT_LE(std::abs(int(s.front())), peak / 100);
-        EXPECT_LE(std::abs(int(s.back())), 2);
+        ASSERT_EQ(s.size(), framesOf(ToneSeconds));
+        expectPeakAndSilentEnds(s);
         // A natural decay: the last half second before the fade is much quieter than the first.
-        const auto rms = [&s](double from, double to) {
-            double sum = 0.0;
-            const auto a = static_cast<std::size_t>(from * ToneSampleRate);
-            const auto b = static_cast<std::size_t>(to * ToneSampleRate);
-            for (std::size_t i = a; i < b; ++i)
-                sum += double(s[i]) * s[i];
-            return std::sqrt(sum / double(b - a));
-        };
-        EXPECT_LT(rms(2.2, 2.7), rms(0.0, 0.5) / 4.0);
+        EXPECT_LT(rms(s, 2.2, 2.7), rms(s, 0.0, 0.5) / 4.0);
     }
 }
 
@@ -60,10 +69,6 @@ TEST(PluckedString, RejectsFrequenciesItCannotTune) {
         SCOPED_TRACE(hz);
         EXPECT_THROW(pluckedString(hz, 1), std::invalid_argument);
     }
-}
-
-std::size_t framesOf(double seconds) {
-    return static_cast<std::size_t>(std::lround(seconds * ToneSampleRate));
 }
 
 // Past the pluck's noise, half a second of the ringing string: long enough to pin its pitch to
@@ -159,25 +164,12 @@ TEST(Strum, OneStringIsThePluckedStringItself) {
     EXPECT_LE(largestMisfit(strummed, alone, 1.0, 0, alone.size()), 1.0);
 }
 
-double rms(const std::vector<std::int16_t>& s, double fromSeconds, double toSeconds) {
-    double sum = 0.0;
-    const std::size_t from = framesOf(fromSeconds), to = framesOf(toSeconds);
-    for (std::size_t i = from; i < to; ++i)
-        sum += double(s[i]) * s[i];
-    return std::sqrt(sum / double(to - from));
-}
-
 TEST(Strum, RingsOnAfterTheLastStringAndDiesAwayIntoSilence) {
     const std::vector<std::int16_t> s = strum(EMajorHz, 7);
     const std::size_t lastOnsetFrame = (EMajorHz.size() - 1) * framesOf(StrumGapSeconds);
     ASSERT_EQ(s.size(), lastOnsetFrame + framesOf(ToneSeconds));
     const double lastOnset = double(lastOnsetFrame) / ToneSampleRate;
-    int peak = 0;
-    for (std::int16_t v : s)
-        peak = std::max(peak, std::abs(int(v)));
-    EXPECT_NEAR(20.0 * std::log10(peak / 32767.0), TonePeakDbfs, 0.05);
-    EXPECT_LE(std::abs(int(s.front())), peak / 100);
-    EXPECT_LE(std::abs(int(s.back())), 2);
+    expectPeakAndSilentEnds(s);
     // Each half second quieter than the one before, from the last string to the fade.
     double before = rms(s, lastOnset, lastOnset + 0.5);
     for (double from = lastOnset + 0.5; from + 0.5 <= lastOnset + ToneSeconds - ToneFadeOutSeconds;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plektaro {
@@ -31,11 +32,12 @@ private:
     }
 };
 
-struct NavigationFixture : ::testing::Test {
+// A navigator started on a recording host.
+struct Session {
     RecordingHost host;
     Navigator nav{host};
 
-    void SetUp() override { nav.start(); }
+    Session() { nav.start(); }
     void use(ScreenId screen, std::string_view control) {
         const auto row = findNavigation(screen, control);
         ASSERT_TRUE(row) << nameOf(screen) << "." << control;
@@ -46,6 +48,8 @@ struct NavigationFixture : ::testing::Test {
         EXPECT_TRUE(nav.screens().visible(id)) << nameOf(id);
     }
 };
+
+struct NavigationFixture : ::testing::Test, Session {};
 
 TEST_F(NavigationFixture, StartLoadsAndShowsOnlyTheMainScreen) {
     EXPECT_EQ(host.calls,
@@ -105,26 +109,33 @@ TEST_F(NavigationFixture, ShowingAHiddenScreenNeverRunsItsLoadHandlingAgain) {
     expectOnlyVisible(ScreenId::ChordChart);
 }
 
-TEST_F(NavigationFixture, ClosingAFeatureScreenShowsTheMainScreenThenUnloadsIt) {
-    use(ScreenId::MainMenu, "Label2");
-    host.calls.clear();
-    nav.closeRequest(ScreenId::ChordChart);
-    EXPECT_EQ(host.calls,
-              (std::vector<std::string>{"unload Form1", "show Startup", "destroy Form1"}));
-    EXPECT_FALSE(nav.screens().loaded(ScreenId::ChordChart));
-    expectOnlyVisible(ScreenId::MainMenu);
+// Each screen runs its own unload handling first, then the main screen comes on view, then the
+// closed screen goes; opened again, it is created and loaded afresh.
+TEST(CloseRequest, OnAFeatureScreenRunsItsUnloadHandlingShowsTheMainScreenThenDestroysIt) {
+    struct Case {
+        ScreenId screen;
+        std::string_view label; // on the main screen, opens it
+    };
+    for (const Case& c : {
+             Case{ScreenId::ChordChart,  "Label2"},
+             Case{ScreenId::Tuner,       "Label4"},
+             Case{ScreenId::ScaleViewer, "Label3"}
+    }) {
+        const std::string name(nameOf(c.screen));
+        SCOPED_TRACE(name);
+        Session session;
+        session.use(ScreenId::MainMenu, c.label);
+        session.host.calls.clear();
+        session.nav.closeRequest(c.screen);
+        EXPECT_EQ(session.host.calls,
+                  (std::vector<std::string>{"unload " + name, "show Startup", "destroy " + name}));
+        EXPECT_FALSE(session.nav.screens().loaded(c.screen));
+        session.expectOnlyVisible(ScreenId::MainMenu);
 
-    use(ScreenId::MainMenu, "Label2");
-    EXPECT_EQ(host.count("create Form1"), 1) << "a closed screen is created afresh";
-    EXPECT_EQ(host.count("load Form1"), 1);
-}
-
-TEST_F(NavigationFixture, ClosingTheScaleViewerRunsItsOwnUnloadHandlingBeforeShowingMain) {
-    use(ScreenId::MainMenu, "Label3");
-    host.calls.clear();
-    nav.closeRequest(ScreenId::ScaleViewer);
-    EXPECT_EQ(host.calls,
-              (std::vector<std::string>{"unload sclaes", "show Startup", "destroy sclaes"}));
+        session.use(ScreenId::MainMenu, c.label);
+        EXPECT_EQ(session.host.count("create " + name), 1) << "a closed screen is created afresh";
+        EXPECT_EQ(session.host.count("load " + name), 1);
+    }
 }
 
 TEST_F(NavigationFixture, AllFourLoadedOnlyMainVisibleAfterATourThroughTheMenus) {

@@ -22,17 +22,11 @@ empty_home=
 
 source scripts/deps.sh
 source scripts/test-services.sh
+source tests/reliability/program_session.sh
 need_packages "${BUILD_PACKAGES[@]}" strace xvfb xauth xdotool pulseaudio pulseaudio-utils \
     procps python3
 
-build=${PLEKTARO_BUILD:-}
-if [ -z "$build" ]; then
-    build=build/release
-    cmake --preset release >/dev/null
-    cmake --build --preset release -j "$(nproc)" --target plektaro plektaro-content plektaro_pages >/dev/null
-fi
-build=$(cd "$build" && pwd)
-program=$build/app/plektaro
+use_program_build
 
 start_test_services
 # HOME and the program's folder lie on disk (not under /tmp), so that a write into either shows
@@ -64,16 +58,6 @@ home_before=$(find "$home" -printf '%P %s %T@\n' | sort)
 "$build/tools/content/plektaro-content" "$content" >/dev/null
 before=$(find "$content" -printf '%p %s %T@\n' | sort)
 
-Title='^Plektaro v1\.0$'
-now_ms() { date +%s%3N; }
-wait_until() { # SECONDS COMMAND...: polls every 0.1 s
-    local deadline=$(($(now_ms) + $1 * 1000))
-    shift
-    until "$@"; do
-        [ "$(now_ms)" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
 fail() {
     echo "no_disk_writes: the session stopped: $*" >&2
     shot failed
@@ -89,8 +73,6 @@ shot() {
 # Evidence from the trace itself: how often the program has opened a file whose name ends so.
 opened() { grep -hE "^open.*$1\"" "$trace"/t.* 2>/dev/null | grep -vc ' = -1' || true; }
 opened_more_than() { [ "$(opened "$1")" -gt "$2" ]; }
-running() { [ -e "/proc/$1" ] && ! grep -q '^[0-9]* ([^)]*) Z' "/proc/$1/stat" 2>/dev/null; }
-ended() { ! running "$1"; }
 session_gone() { [ -z "$(pgrep -s "$1")" ]; }
 visible_windows() { xdotool search --onlyvisible --name "$Title" 2>/dev/null || true; }
 only_window_is() { [ "$(visible_windows)" = "$1" ]; }
@@ -174,21 +156,18 @@ pid=
 echo "== what was written"
 found=0
 python3 "$here/file_writes.py" --report "$home" --cwd "$content" "$trace/t" || found=1
-home_after=$(find "$home" -printf '%P %s %T@\n' | sort)
-if [ "$home_before" != "$home_after" ]; then
-    echo "HOME changed:"
-    diff <(echo "$home_before") <(echo "$home_after") || true
+# Fails, showing the difference, when a listing taken before the session has changed.
+unchanged() { # WHAT BEFORE AFTER [NOTE]
+    if [ "$2" != "$3" ]; then
+        echo "$1 changed:"
+        diff <(echo "$2") <(echo "$3") || true
+        return 1
+    fi
+    echo "${1^} is unchanged${4:-}."
+}
+unchanged HOME "$home_before" "$(find "$home" -printf '%P %s %T@\n' | sort)" \
+    "${empty_home:+ (still empty)}" || found=1
+unchanged "the program's folder" "$before" "$(find "$content" -printf '%p %s %T@\n' | sort)" ||
     found=1
-else
-    echo "HOME is unchanged${empty_home:+ (still empty)}."
-fi
-after=$(find "$content" -printf '%p %s %T@\n' | sort)
-if [ "$before" != "$after" ]; then
-    echo "the program's folder changed:"
-    diff <(echo "$before") <(echo "$after") || true
-    found=1
-else
-    echo "The program's folder is unchanged."
-fi
 [ "$status" -eq 0 ] || { echo "the program ended with status $status"; found=1; }
 exit $found

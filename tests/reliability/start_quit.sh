@@ -20,17 +20,11 @@ ways=("$@")
 
 source scripts/deps.sh
 source scripts/test-services.sh
+source tests/reliability/program_session.sh
 need_packages "${BUILD_PACKAGES[@]}" xvfb xauth xdotool x11-utils pulseaudio pulseaudio-utils \
     procps
 
-build=${PLEKTARO_BUILD:-}
-if [ -z "$build" ]; then
-    build=build/release
-    cmake --preset release >/dev/null
-    cmake --build --preset release -j "$(nproc)" --target plektaro plektaro-content plektaro_pages >/dev/null
-fi
-build=$(cd "$build" && pwd)
-program=$build/app/plektaro
+use_program_build
 if [ -n "${PLEKTARO_LSAN_SUPPRESSIONS:-}" ]; then
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}new_delete_type_mismatch=0"
     export LSAN_OPTIONS="suppressions=$PLEKTARO_LSAN_SUPPRESSIONS"
@@ -56,35 +50,12 @@ HelperGrace=5   # the end of the program to the end of its last helper
 
 # Screen points of the main screen's labels.
 declare -A LabelAt=([chords]="391 242" [scales]="391 282" [tuner]="391 322" [quit]="391 362")
-Title='^Plektaro v1\.0$'
 
-now_ms() { date +%s%3N; }
-
-# True while the process runs (a zombie has ended; only its status is left).
-running() {
-    local state
-    [ -r "/proc/$1/stat" ] || return 1
-    read -r _ _ state _ <"/proc/$1/stat" 2>/dev/null || return 1
-    [ "$state" != Z ]
-}
-
-ended() { ! running "$1"; }
 leads_session() { [ "$(ps -o sid= -p "$1" | tr -d ' ')" = "$1" ]; }
 
 # The live processes of session $1 (zombies excluded: they have ended).
 session_live() { ps -o pid=,stat= -s "$1" 2>/dev/null | awk '$2 !~ /^Z/ { print $1 }'; }
 session_ended() { [ -z "$(session_live "$1")" ]; }
-
-# Polls COMMAND every 0.1 s until it succeeds or SECONDS have passed.
-wait_until() {
-    local seconds=$1 deadline
-    shift
-    deadline=$(($(now_ms) + seconds * 1000))
-    until "$@"; do
-        [ "$(now_ms)" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
 
 # Sets main to the main screen's window once it is on view. (A search can fail while windows
 # come and go; it is simply tried again.)

@@ -49,47 +49,49 @@ struct BadFiles : ::testing::Test {
         ASSERT_TRUE(QDir::setCurrent(corpus()));
     }
     void TearDown() override { QDir::setCurrent(previous); }
+
+    // Opens every file of the corpus's `kind` ("picture", "sound") with `open`, timed, and checks
+    // what came of it with `check`; prints the slowest opening.
+    template <class Open, class Check> void forEveryFile(const char* kind, Open open, Check check) {
+        const std::vector<Case> cases = casesOf(QString::fromLatin1(kind));
+        ASSERT_FALSE(cases.empty());
+        qint64 slowest = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name.toStdString());
+            QElapsedTimer clock;
+            clock.start();
+            auto&& opened = open(c.name);
+            slowest = std::max(slowest, clock.nsecsElapsed());
+            check(c, opened);
+        }
+        std::printf("bad-file corpus: %zu %ss, slowest outcome %.1f ms\n", cases.size(), kind,
+                    slowest / 1e6);
+    }
 };
 
 TEST_F(BadFiles, EveryPictureIsShownOrRefusedWithAReason) {
-    const std::vector<Case> cases = casesOf(QStringLiteral("picture"));
-    ASSERT_FALSE(cases.empty());
-    qint64 slowest = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name.toStdString());
-        QElapsedTimer clock;
-        clock.start();
-        const PictureLoad load = loadPicture(c.name);
-        slowest = std::max(slowest, clock.nsecsElapsed());
-        EXPECT_EQ(load.ok() ? "shown" : "refused", c.outcome.toStdString())
-            << load.reason.toStdString();
-        EXPECT_EQ(load.ok(), load.reason.isEmpty());
-    }
-    std::printf("bad-file corpus: %zu pictures, slowest outcome %.1f ms\n", cases.size(),
-                slowest / 1e6);
+    forEveryFile(
+        "picture", [](const QString& name) { return loadPicture(name); },
+        [](const Case& c, const PictureLoad& load) {
+            EXPECT_EQ(load.ok() ? "shown" : "refused", c.outcome.toStdString())
+                << load.reason.toStdString();
+            EXPECT_EQ(load.ok(), load.reason.isEmpty());
+        });
 }
 
 TEST_F(BadFiles, EverySoundPlaysOrIsRefusedWithoutHanging) {
-    const std::vector<Case> cases = casesOf(QStringLiteral("sound"));
-    ASSERT_FALSE(cases.empty());
-    qint64 slowest = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name.toStdString());
-        QElapsedTimer clock;
-        clock.start();
-        WavFilePlayer player(c.name);
-        slowest = std::max(slowest, clock.nsecsElapsed());
-        const bool played = player.clip() != nullptr;
-        EXPECT_EQ(played ? "played" : "refused", c.outcome.toStdString());
-        if (played) {
-            EXPECT_GT(player.clip()->frames(), 0u);
-        }
-        player.reset();
-        player.play(); // harmless either way
-        player.reset();
-    }
-    std::printf("bad-file corpus: %zu sounds, slowest outcome %.1f ms\n", cases.size(),
-                slowest / 1e6);
+    forEveryFile(
+        "sound", [](const QString& name) { return WavFilePlayer(name); },
+        [](const Case& c, WavFilePlayer& player) {
+            const bool played = player.clip() != nullptr;
+            EXPECT_EQ(played ? "played" : "refused", c.outcome.toStdString());
+            if (played) {
+                EXPECT_GT(player.clip()->frames(), 0u);
+            }
+            player.reset();
+            player.play(); // harmless either way
+            player.reset();
+        });
 }
 
 } // namespace

@@ -52,6 +52,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -486,12 +487,12 @@ protected:
             if (model_.ended)
                 startRun();
         }
+        std::string kinds;
+        for (const auto& [name, count] : done_)
+            kinds += (kinds.empty() ? "" : ", ") + std::string(name) + ' ' + std::to_string(count);
         std::printf("seed %u: %d actions, %d runs, %d ended by Quit, Exit or closing the main "
-                    "screen, %d message boxes\n  navigate %d, close %d, notify %d, pointer %d, "
-                    "pick %d, type %d, tick %d, button %d, tuning %d, string %d, listen %d\n",
-                    GetParam(), actions, runs_, ends_, int(boxes_.seen.size()), done_[0], done_[1],
-                    done_[2], done_[3], done_[4], done_[5], done_[6], done_[7], done_[8], done_[9],
-                    done_[10]);
+                    "screen, %d message boxes\n  %s\n",
+                    GetParam(), actions, runs_, ends_, int(boxes_.seen.size()), kinds.c_str());
     }
 
 private:
@@ -538,20 +539,13 @@ private:
 
     // ---- actions ----
 
-    enum class Act {
-        Navigate,
-        Close,
-        Notify,
-        Pointer,
-        Pick,
-        Type,
-        Tick,
-        Button,
-        Tuning,
-        String,
-        Listen
+    // A kind of action: its name in the summary, what does it, and how often it comes up.
+    struct Choice {
+        std::string_view name;
+        void (RandomUse::*perform)();
+        int weight;
     };
-    std::array<int, 11> done_{}; // actions of each kind, in the order of Act
+    std::map<std::string_view, int> done_; // actions of each kind, by name
 
     void act() {
         expectedLog_.clear();
@@ -560,70 +554,45 @@ private:
         boxesBefore_ = boxes_.seen.size();
         boxesExpected_ = 0;
 
-        // What the user can reach on the screen in front, and what may happen to any screen.
-        std::vector<std::pair<Act, int>> choices{
-            {Act::Navigate, 12},
-            {Act::Close,    2 },
-            {Act::Notify,   8 },
+        // What may happen to any screen, then what the user can reach on the screen in front.
+        using Choices = std::vector<Choice>;
+        static const Choices anywhere{
+            {"navigate", &RandomUse::navigate,        12},
+            {"close",    &RandomUse::closeSomeScreen, 2 },
+            {"notify",   &RandomUse::notifySomePanel, 8 },
         };
-        switch (model_.visible) {
-        case ScreenId::MainMenu:
-            choices.push_back({Act::Pointer, 12});
-            break;
-        case ScreenId::ChordChart:
-            choices.push_back({Act::Pick, 14});
-            choices.push_back({Act::Type, 10});
-            choices.push_back({Act::Tick, 4});
-            choices.push_back({Act::Listen, 6});
-            break;
-        case ScreenId::Tuner:
-            choices.push_back({Act::Tuning, 10});
-            choices.push_back({Act::String, 14});
-            break;
-        case ScreenId::ScaleViewer:
-            choices.push_back({Act::Pick, 10});
-            choices.push_back({Act::Type, 8});
-            choices.push_back({Act::Button, 10});
-            choices.push_back({Act::Listen, 6});
-            break;
-        }
+        // clang-format off
+        static const std::array<Choices, ScreenCount> onScreen{{
+            /* MainMenu */    {{"pointer", &RandomUse::movePointer,      12}},
+            /* ChordChart */  {{"pick",    &RandomUse::pickChord,        14},
+                               {"type",    &RandomUse::typeIntoPicker,   10},
+                               {"tick",    &RandomUse::tickByHand,       4 },
+                               {"listen",  &RandomUse::listen,           6 }},
+            /* Tuner */       {{"tuning",  &RandomUse::chooseTuning,     10},
+                               {"string",  &RandomUse::clickString,      14}},
+            /* ScaleViewer */ {{"pick",    &RandomUse::pickScaleOrTonic, 10},
+                               {"type",    &RandomUse::typeIntoPicker,   8 },
+                               {"button",  &RandomUse::pressViewButton,  10},
+                               {"listen",  &RandomUse::listen,           6 }},
+        }};
+        // clang-format on
+        Choices choices = anywhere;
+        const Choices& own = onScreen[indexOf(model_.visible)];
+        choices.insert(choices.end(), own.begin(), own.end());
         int total = 0;
-        for (const auto& [what, weight] : choices)
-            total += weight;
+        for (const Choice& c : choices)
+            total += c.weight;
         int roll = below(rng_, total);
-        Act chosen = choices.front().first;
-        for (const auto& [what, weight] : choices) {
-            if (roll < weight) {
-                chosen = what;
+        const Choice* chosen = &choices.front();
+        for (const Choice& c : choices) {
+            if (roll < c.weight) {
+                chosen = &c;
                 break;
             }
-            roll -= weight;
+            roll -= c.weight;
         }
-        ++done_[std::size_t(chosen)];
-        switch (chosen) {
-        case Act::Navigate:
-            return navigate();
-        case Act::Close:
-            return closeSomeScreen();
-        case Act::Notify:
-            return notifySomePanel();
-        case Act::Pointer:
-            return movePointer();
-        case Act::Pick:
-            return model_.visible == ScreenId::ChordChart ? pickChord() : pickScaleOrTonic();
-        case Act::Type:
-            return typeIntoPicker();
-        case Act::Tick:
-            return tickByHand();
-        case Act::Button:
-            return pressViewButton();
-        case Act::Tuning:
-            return chooseTuning();
-        case Act::String:
-            return clickString();
-        case Act::Listen:
-            return listen();
-        }
+        ++done_[chosen->name];
+        (this->*chosen->perform)();
     }
 
     void navigate() {
@@ -664,12 +633,16 @@ private:
             expectPlayers("make");
     }
 
-    void closeSomeScreen() {
+    ScreenId someLoadedScreen() {
         std::vector<ScreenId> loaded;
         for (ScreenId id : AllScreens)
             if (model_.isLoaded(id))
                 loaded.push_back(id);
-        const ScreenId id = loaded[std::size_t(below(rng_, int(loaded.size())))];
+        return loaded[std::size_t(below(rng_, int(loaded.size())))];
+    }
+
+    void closeSomeScreen() {
+        const ScreenId id = someLoadedScreen();
         note("close " + std::string(nameOf(id)) + (id == model_.visible ? "" : " (hidden)"));
         screen(id)->close();
         if (id != model_.visible)
@@ -715,11 +688,7 @@ private:
     enum class Notice { DataNotice, NoticeOne, NoticeTwo };
 
     void notifySomePanel() {
-        std::vector<ScreenId> loaded;
-        for (ScreenId id : AllScreens)
-            if (model_.isLoaded(id))
-                loaded.push_back(id);
-        const ScreenId id = loaded[std::size_t(below(rng_, int(loaded.size())))];
+        const ScreenId id = someLoadedScreen();
         const bool right = oneIn(rng_, 2);
         const auto notice = static_cast<Notice>(below(rng_, 3));
         WebPanel& panel = right ? rightPanel(*screen(id)) : leftPanel(*screen(id));
@@ -752,24 +721,16 @@ private:
         FakeEngine::View* view = panel.view() ? &fakeView(panel) : nullptr;
         const int reloadsBefore = view ? view->reloads : 0;
         // From the page when it has a view, as the panel's own signal before that.
+        PanelHost* page = view ? &view->host() : nullptr;
         switch (notice) {
         case Notice::DataNotice:
-            if (view)
-                view->host().pageDataNotice(name, value);
-            else
-                emit panel.dataNotice(name, value);
+            page ? page->pageDataNotice(name, value) : emit panel.dataNotice(name, value);
             break;
         case Notice::NoticeOne:
-            if (view)
-                view->host().pageNoticeOne();
-            else
-                emit panel.noticeOne();
+            page ? page->pageNoticeOne() : emit panel.noticeOne();
             break;
         case Notice::NoticeTwo:
-            if (view)
-                view->host().pageNoticeTwo();
-            else
-                emit panel.noticeTwo();
+            page ? page->pageNoticeTwo() : emit panel.noticeTwo();
             break;
         }
         QCoreApplication::sendPostedEvents();

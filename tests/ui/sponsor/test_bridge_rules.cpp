@@ -71,52 +71,54 @@ struct RulesFixture : ::testing::Test {
 
 TEST_F(RulesFixture, PanelsShowTheFilesDirectlyInThePageFolderAndTheSponsorsSiteOnly) {
     const QUrl site("http://127.0.0.1:8080/");
+    // What the rules make of an address: one of the shipped pages, a page of the sponsor's site,
+    // another web address (a panel leaves it to the user's browser), or none of these.
+    enum class Seen { Shipped, Site, OtherWeb, Refused };
+    using enum Seen;
     struct Case {
         QString url;
-        bool shipped;
-        bool shown; // mayShow
-        bool web;   // isWebAddress
+        Seen seen;
     };
     const QString p = QUrl::fromLocalFile(pages).toString();
     const std::array cases{
-        Case{p + "/index.htm",                                                 true,  true,  false},
-        Case{p + "/index.htm?x=1#top",                                         true,  true,  false},
-        Case{QUrl::fromLocalFile(root.path() + "/alias/index.htm").toString(), true,  true,  false},
-        Case{p + "/sub/deep.htm",                                              false, false, false}, // below the folder
-        Case{p + "/missing.htm",                                               false, false, false},
-        Case{p,                                                                false, false, false}, // the folder itself
-        Case{p + "/sub",                                                       false, false, false},
-        Case{p + "/escape.htm",                                                false, false, false}, // a link to a file outside
-        Case{p + "/../secret.htm",                                             false, false, false},
-        Case{QUrl::fromLocalFile(outside).toString(),                          false, false, false},
-        Case{"file://otherhost" + pages + "/index.htm",                        false, false, false},
-        Case{"file:///etc/passwd",                                             false, false, false},
-        Case{"http://127.0.0.1:8080/",                                         false, true,  true },
-        Case{"http://127.0.0.1:8080/shop/item?id=3#top",                       false, true,  true },
-        Case{"HTTP://127.0.0.1:8080/x",                                        false, true,  true },
-        Case{"http://127.0.0.1:8081/",                                         false, false, true }, // another port
-        Case{"http://127.0.0.1/",                                              false, false, true },
-        Case{"https://127.0.0.1:8080/",                                        false, false, true }, // another scheme
-        Case{"http://localhost:8080/",                                         false, false, true }, // another host
-        Case{"https://example.com/path?q=1",                                   false, false, true },
-        Case{"http:///nohost",                                                 false, false, false},
-        Case{"javascript:plektaro.noticeOne()",                                false, false, false},
-        Case{"data:text/html,<p>hi</p>",                                       false, false, false},
-        Case{"about:blank",                                                    false, false, false},
-        Case{"ftp://127.0.0.1:8080/",                                          false, false, false},
-        Case{"ws://127.0.0.1:8080/",                                           false, false, false},
-        Case{"qrc:///plektaro/sponsor.js",                                     false, false, false},
-        Case{"view-source:http://127.0.0.1:8080/",                             false, false, false},
-        Case{"chrome://settings",                                              false, false, false},
-        Case{"blob:http://127.0.0.1:8080/1234",                                false, false, false},
-        Case{"",                                                               false, false, false},
+        Case{p + "/index.htm",                                                 Shipped },
+        Case{p + "/index.htm?x=1#top",                                         Shipped },
+        Case{QUrl::fromLocalFile(root.path() + "/alias/index.htm").toString(), Shipped },
+        Case{p + "/sub/deep.htm",                                              Refused }, // below the folder
+        Case{p + "/missing.htm",                                               Refused },
+        Case{p,                                                                Refused }, // the folder itself
+        Case{p + "/sub",                                                       Refused },
+        Case{p + "/escape.htm",                                                Refused }, // a link to a file outside
+        Case{p + "/../secret.htm",                                             Refused },
+        Case{QUrl::fromLocalFile(outside).toString(),                          Refused },
+        Case{"file://otherhost" + pages + "/index.htm",                        Refused },
+        Case{"file:///etc/passwd",                                             Refused },
+        Case{"http://127.0.0.1:8080/",                                         Site    },
+        Case{"http://127.0.0.1:8080/shop/item?id=3#top",                       Site    },
+        Case{"HTTP://127.0.0.1:8080/x",                                        Site    },
+        Case{"http://127.0.0.1:8081/",                                         OtherWeb}, // another port
+        Case{"http://127.0.0.1/",                                              OtherWeb},
+        Case{"https://127.0.0.1:8080/",                                        OtherWeb}, // another scheme
+        Case{"http://localhost:8080/",                                         OtherWeb}, // another host
+        Case{"https://example.com/path?q=1",                                   OtherWeb},
+        Case{"http:///nohost",                                                 Refused },
+        Case{"javascript:plektaro.noticeOne()",                                Refused },
+        Case{"data:text/html,<p>hi</p>",                                       Refused },
+        Case{"about:blank",                                                    Refused },
+        Case{"ftp://127.0.0.1:8080/",                                          Refused },
+        Case{"ws://127.0.0.1:8080/",                                           Refused },
+        Case{"qrc:///plektaro/sponsor.js",                                     Refused },
+        Case{"view-source:http://127.0.0.1:8080/",                             Refused },
+        Case{"chrome://settings",                                              Refused },
+        Case{"blob:http://127.0.0.1:8080/1234",                                Refused },
+        Case{"",                                                               Refused },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.toStdString());
         const QUrl url(c.url);
-        EXPECT_EQ(isShippedPage(url, pages), c.shipped);
-        EXPECT_EQ(mayShow(url, pages, site), c.shown);
-        EXPECT_EQ(isWebAddress(url), c.web);
+        EXPECT_EQ(isShippedPage(url, pages), c.seen == Shipped);
+        EXPECT_EQ(mayShow(url, pages, site), c.seen == Shipped || c.seen == Site);
+        EXPECT_EQ(isWebAddress(url), c.seen == Site || c.seen == OtherWeb);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "loopback_server.h"
+#include "panel_forms.h"
 #include "tests/support/event_loop_wait.h"
 #include "tests/support/process_tree.h"
 #include "tests/support/services.h"
@@ -244,19 +245,6 @@ struct Reports {
     int notices() const { return dataNotices + noticeOnes + noticeTwos; }
 };
 
-struct ScreenSize {
-    ScreenId id;
-    TwipsRect client;
-};
-// clang-format off
-constexpr std::array<ScreenSize, 4> Screens{{
-    {ScreenId::MainMenu, {285,  990,  11070, 6690}},
-    {ScreenId::ChordChart,   {1530, 585,  9285,  7815}},
-    {ScreenId::Tuner,   {1140, 1785, 9390,  5175}},
-    {ScreenId::ScaleViewer,  {1815, 1395, 9195,  5565}},
-}};
-// clang-format on
-
 struct EnginePanels : ::testing::Test {
     Engine* env = nullptr;
     std::vector<std::unique_ptr<Form>> forms;
@@ -283,11 +271,8 @@ struct EnginePanels : ::testing::Test {
 
     // A screen's window holding its two panels, sized and shown, with both first pages loaded.
     Form& open(ScreenId id) {
-        for (const ScreenSize& s : Screens)
-            if (s.id == id)
-                forms.push_back(std::make_unique<Form>(FormSpec{nameOf(id), s.client, false}));
+        forms.push_back(formWithPanels(id));
         Form& form = *forms.back();
-        createSponsorPanels(form, id);
         for (WebPanel* p : {&left(form), &right(form)}) {
             Reports& r = reports[p];
             QObject::connect(p, &WebPanel::pageFinished, [&r](bool ok) {
@@ -306,8 +291,6 @@ struct EnginePanels : ::testing::Test {
             << "both pages load";
         return form;
     }
-    static WebPanel& left(const Form& form) { return form.control<WebPanel>("Scriptlet2"); }
-    static WebPanel& right(const Form& form) { return form.control<WebPanel>("Scriptlet1"); }
 
     // Shows `address` in `panel` and waits until it has loaded.
     bool go(WebPanel& panel, const QString& address, const QUrl& expected) {
@@ -339,7 +322,7 @@ struct EnginePanels : ::testing::Test {
 };
 
 TEST_F(EnginePanels, EveryScreensPanelsShowTheShippedPagesAtTheirSizes) {
-    for (const ScreenSize& s : Screens) {
+    for (const ScreenClient& s : ScreenClients) {
         SCOPED_TRACE(std::string(nameOf(s.id)));
         Form& form = open(s.id);
         EXPECT_EQ(left(form).pageUrl(), env->shipped("index.htm"));
@@ -493,9 +476,21 @@ TEST_F(EnginePanels, PanelsShowOnlyTheShippedPagesAndTheSponsorsSite) {
     };
     Form& form = open(ScreenId::MainMenu);
     WebPanel& panel = left(form);
+    // Each of Who in a trace, and the page of the site that sends a script or a new window on to
+    // the target; the program and a page of the site set the address themselves.
+    struct Asker {
+        const char* name;
+        const char* via;
+    };
+    constexpr std::array<Asker, 4> askers{
+        {{"the program", nullptr},
+         {"a script", "/go?to="},
+         {"the page", nullptr},
+         {"a window", "/open?to="}}
+    };
     for (const Case& c : cases) {
-        constexpr std::array<const char*, 4> how{"the program", "a script", "the page", "a window"};
-        SCOPED_TRACE(c.target.toStdString() + " asked for by " + how[size_t(c.who)]);
+        const Asker& asker = askers[size_t(c.who)];
+        SCOPED_TRACE(c.target.toStdString() + " asked for by " + asker.name);
         const int windows = int(QApplication::topLevelWidgets().size());
         ASSERT_TRUE(go(panel, text::toQString(LeftPanelPage), env->shipped("index.htm")));
         site.forget();
@@ -506,20 +501,7 @@ TEST_F(EnginePanels, PanelsShowOnlyTheShippedPagesAndTheSponsorsSite) {
                                   ? env->shipped("test002.htm")
                                   : QUrl(c.who == Who::Page ? elsewhere : c.target);
         const int finishes = reports[&panel].finishes;
-        switch (c.who) {
-        case Who::Program:
-            panel.setAddress(c.target);
-            break;
-        case Who::Script:
-            panel.setAddress(site.url("/go?to=" + encoded));
-            break;
-        case Who::Page:
-            panel.setAddress(c.target);
-            break;
-        case Who::NewWindow:
-            panel.setAddress(site.url("/open?to=" + encoded));
-            break;
-        }
+        panel.setAddress(asker.via ? site.url(asker.via + encoded) : c.target);
         // Before anything counts as refused, the attempt was made and came to its end: the page
         // that made it says it is still there, or the panel's load of the redirected address
         // ended. An address the program itself may not show is refused before the engine is

@@ -1,4 +1,5 @@
 #include "fake_engine.h"
+#include "panel_forms.h"
 
 #include "ui/sponsor/sponsor_panels.h"
 #include "ui/toolkit/layout.h"
@@ -20,38 +21,7 @@ namespace plektaro::sponsor {
 using namespace toolkit;
 namespace {
 
-// The four screens' client areas (twips), for forms that hold nothing but their panels.
-struct Screen {
-    ScreenId id;
-    TwipsRect client;
-};
-// clang-format off
-constexpr std::array<Screen, 4> Screens{{
-    {ScreenId::MainMenu, {285,  990,  11070, 6690}},
-    {ScreenId::ChordChart,   {1530, 585,  9285,  7815}},
-    {ScreenId::Tuner,   {1140, 1785, 9390,  5175}},
-    {ScreenId::ScaleViewer,  {1815, 1395, 9195,  5565}},
-}};
-// clang-format on
-
 const std::string SiteForTests = "http://127.0.0.1:9/";
-
-std::unique_ptr<Form> formWithPanels(ScreenId id) {
-    for (const Screen& s : Screens)
-        if (s.id == id) {
-            auto form = std::make_unique<Form>(FormSpec{nameOf(id), s.client, false});
-            createSponsorPanels(*form, id);
-            return form;
-        }
-    return nullptr;
-}
-
-WebPanel& left(const Form& form) {
-    return form.control<WebPanel>("Scriptlet2");
-}
-WebPanel& right(const Form& form) {
-    return form.control<WebPanel>("Scriptlet1");
-}
 
 TEST(SponsorPanels, EachScreenGetsItsTwoPanelsAtTheirPlacesOnTheirFirstPages) {
     for (const SponsorPanelRow& row : SponsorPanels) {
@@ -241,7 +211,7 @@ TEST_F(HandlerFixture, EveryOtherNotificationIsIgnored) {
         Handled{ScreenId::ChordChart, PanelSide::Left,  Notice::One },
         Handled{ScreenId::MainMenu,   PanelSide::Right, Notice::Two },
     };
-    for (const Screen& s : Screens) {
+    for (const ScreenClient& s : ScreenClients) {
         open(s.id);
         for (PanelSide side : {PanelSide::Left, PanelSide::Right})
             for (Notice notice : {Notice::Data, Notice::One, Notice::Two}) {
