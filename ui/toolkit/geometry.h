@@ -6,6 +6,8 @@
 
 namespace plektaro::toolkit {
 
+inline constexpr Twips TwipsPerPixel = 15;
+
 // A rectangle in twips, relative to the containing window client area, frame or picture box.
 struct TwipsRect {
     Twips left = 0;
@@ -14,8 +16,6 @@ struct TwipsRect {
     Twips height = 0;
     friend constexpr bool operator==(const TwipsRect&, const TwipsRect&) = default;
 };
-
-inline constexpr Twips TwipsPerPixel = 15;
 
 // The only place where twips become pixels. Rounds to the nearest pixel, so layouts that are
 // not whole pixels (3640 twips = 242.67 px) land on the closest one.
