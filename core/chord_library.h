@@ -50,13 +50,8 @@ struct ChordEntry {
     // screen shows the blank as it is.
     std::array<std::string_view, StringCount> tablature;
 
-    constexpr DiagramCell cell(StringIndex s) const { return diagram[slot(s)]; }
-    constexpr std::string_view caption(StringIndex s) const { return tablature[slot(s)]; }
-
-private:
-    static constexpr std::size_t slot(StringIndex s) {
-        return static_cast<std::size_t>(s - FirstString);
-    }
+    constexpr DiagramCell cell(StringIndex s) const { return diagram[slotOf(s)]; }
+    constexpr std::string_view caption(StringIndex s) const { return tablature[slotOf(s)]; }
 };
 
 namespace detail {

@@ -19,7 +19,7 @@ std::vector<MidiNote> diagramNotes(const std::array<bool, StringCount>& openTick
                                    const std::array<Point, StringCount>& markerPositions) {
     std::vector<MidiNote> notes;
     for (StringIndex s = FirstString; s <= LastString; ++s) {
-        const auto i = static_cast<std::size_t>(s - FirstString);
+        const auto i = slotOf(s);
         const MidiNote open = openStringNote(TuningId::Standard, s);
         if (const std::optional<int> fret = fretShownAt(s, markerPositions[i]))
             notes.push_back(open + *fret);

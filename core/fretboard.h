@@ -54,7 +54,7 @@ struct ChordView {
 constexpr ChordView viewOf(const ChordEntry& entry) {
     ChordView view{};
     for (StringIndex s = FirstString; s <= LastString; ++s) {
-        const auto i = static_cast<std::size_t>(s - FirstString);
+        const auto i = slotOf(s);
         const DiagramCell cell = entry.cell(s);
         view.openTicks[i] = cell.kind == CellKind::Open;
         view.markerPositions[i] =

@@ -101,13 +101,13 @@ constexpr const StringSoundRow& rowOf(StringSound sound) {
 // The sound that string `string` (1 = low E .. 6 = high E) plays in `tuning`. A string outside
 // 1..6 throws std::out_of_range.
 constexpr StringSound soundFor(TuningId tuning, StringIndex string) {
-    return TuningTable.at(static_cast<std::size_t>(string - FirstString)).sounds[indexOf(tuning)];
+    return TuningTable.at(slotOf(string)).sounds[indexOf(tuning)];
 }
 
 // The open-string note name of `string` (1..6) in `tuning`; outside 1..6 throws
 // std::out_of_range.
 constexpr std::string_view openStringOf(TuningId tuning, StringIndex string) {
-    return rowOf(tuning).openStrings.at(static_cast<std::size_t>(string - FirstString));
+    return rowOf(tuning).openStrings.at(slotOf(string));
 }
 
 // The MIDI note number of the recorded note: E2 is 40, A4 is 69.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace plektaro {
 
 // Layout unit: 1/1440 inch. Every position and size in the program's layouts is in twips,
@@ -12,6 +14,11 @@ using StringIndex = int;
 inline constexpr StringIndex FirstString = 1;
 inline constexpr StringIndex LastString = 6;
 inline constexpr int StringCount = 6;
+
+// Where string s stands in a table of one entry per string, string 1 first.
+constexpr std::size_t slotOf(StringIndex s) {
+    return static_cast<std::size_t>(s - FirstString);
+}
 
 struct Point {
     Twips left;

@@ -168,7 +168,7 @@ void ScalePicturePainter::paintBoard() {
 
     // Strings run from the open markers' column to the end of the board.
     for (StringIndex s = FirstString; s <= LastString; ++s) {
-        const auto i = static_cast<std::size_t>(s - FirstString);
+        const auto i = slotOf(s);
         const bool wound = static_cast<int>(i) < WoundStrings;
         p.setPen(QPen(QColor(wound ? WoundStringColour : PlainStringColour), StringWidths[i],
                       Qt::SolidLine, Qt::FlatCap));
@@ -180,8 +180,7 @@ void ScalePicturePainter::paintBoard() {
     for (StringIndex s = FirstString; s <= LastString; ++s) {
         const QRect cell(StringNameX - StringSpacing / 2, stringY(s) - StringSpacing / 2,
                          StringSpacing, StringSpacing);
-        p.drawText(cell, Qt::AlignCenter,
-                   text::toQString(StringNames[static_cast<std::size_t>(s - FirstString)]));
+        p.drawText(cell, Qt::AlignCenter, text::toQString(StringNames[slotOf(s)]));
     }
 
     // Fret numbers, the ones with a position dot darker.

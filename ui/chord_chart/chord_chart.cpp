@@ -6,30 +6,13 @@
 #include "ui/toolkit/layout.h"
 #include "ui/toolkit/windows.h"
 
-#include <QStringList>
-
 #include <array>
 #include <cstddef>
 
 namespace plektaro::screens {
 
 using namespace toolkit;
-
 using namespace chord_chart;
-
-namespace {
-QStringList itemsOf(ChordList list) {
-    QStringList items;
-    for (std::string_view name : chordNames(list))
-        items.append(text::toQString(name));
-    return items;
-}
-
-std::size_t slotOf(StringIndex s) {
-    return static_cast<std::size_t>(s - FirstString);
-}
-
-} // namespace
 
 ChordChart::ChordChart(const PhrasePlayerFactory& makePlayer)
     : Form(Window, Menus)
@@ -37,7 +20,7 @@ ChordChart::ChordChart(const PhrasePlayerFactory& makePlayer)
     controls_ = buildLayout(*this, Layout);
     for (std::size_t i = 0; i < ChordPickers.size(); ++i) {
         ComboBox& combo = controls_[PickerHandles[i]];
-        combo.setItems(itemsOf(ChordPickers[i].list));
+        combo.setItems(text::toQStringList(chordNames(ChordPickers[i].list)));
         connect(&combo, &QComboBox::activated, this,
                 [this, list = ChordPickers[i].list] { chooseFrom(list); });
     }
@@ -55,7 +38,6 @@ ChordChart::ChordChart(const PhrasePlayerFactory& makePlayer)
 ChordChart::~ChordChart() = default;
 
 void ChordChart::loadHandling() {
-
     for (Handle<CheckBox> handle : BoxHandles) {
         CheckBox& box = controls_[handle];
         box.setLeft(box.left() - LoadShift);

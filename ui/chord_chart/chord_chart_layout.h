@@ -381,21 +381,14 @@ inline constexpr std::array<toolkit::Handle<toolkit::ComboBox>, ChordPickers.siz
     toolkit::handleOf<toolkit::ComboBox>(Layout, ChordPickers[0].control),
     toolkit::handleOf<toolkit::ComboBox>(Layout, ChordPickers[1].control)};
 
-// Row by row, string 1 first.
-template <class T, std::size_t N, class Rows>
-constexpr std::array<toolkit::Handle<T>, N> handlesNamed(const Rows& rows) {
-    std::array<toolkit::Handle<T>, N> handles{};
-    for (std::size_t i = 0; i < N; ++i)
-        handles[i] = toolkit::handleOf<T>(Layout, rows[i].name);
-    return handles;
-}
-inline constexpr auto BoxHandles = handlesNamed<toolkit::CheckBox, StringCount>(OpenStringBoxes);
-inline constexpr auto MarkerHandles = handlesNamed<toolkit::Shape, StringCount>(FingerMarkers);
-inline constexpr auto DiagramLineHandles =
-    handlesNamed<toolkit::Line, DiagramLines.size()>(DiagramLines);
-inline constexpr auto StaffLineHandles = handlesNamed<toolkit::Line, StaffLines.size()>(StaffLines);
+// Row by row of their tables, string 1 first.
+inline constexpr auto BoxHandles = toolkit::handlesOf<toolkit::CheckBox>(Layout, OpenStringBoxes);
+inline constexpr auto MarkerHandles = toolkit::handlesOf<toolkit::Shape>(Layout, FingerMarkers);
+inline constexpr auto DiagramLineHandles = toolkit::handlesOf<toolkit::Line>(Layout, DiagramLines);
+inline constexpr auto StaffLineHandles = toolkit::handlesOf<toolkit::Line>(Layout, StaffLines);
 // Tablature captions in row order: row 0 is string 6.
-inline constexpr auto CaptionHandles = handlesNamed<toolkit::Label, StringCount>(TablatureCaptions);
+inline constexpr auto CaptionHandles =
+    toolkit::handlesOf<toolkit::Label>(Layout, TablatureCaptions);
 
 } // namespace chord_chart
 
@@ -420,7 +413,7 @@ constexpr bool isHorizontal(const DiagramLine& l, Twips y) {
 
 constexpr bool diagramLinesFollowTheGrid() {
     for (StringIndex s = FirstString; s <= LastString; ++s) {
-        const DiagramLine& l = DiagramLines[static_cast<std::size_t>(s - FirstString)];
+        const DiagramLine& l = DiagramLines[slotOf(s)];
         const Twips x = FirstStringX + StringSpacing * (s - FirstString);
         if (l.x1 != x || l.x2 != x || l.y1 != NutTopY || l.y2 != DiagramBottomY)
             return false;
@@ -449,8 +442,7 @@ static_assert(diagramLinesAreDeclaredShifted(), "a moved element is not declared
 
 constexpr bool boxesAndLabelsLineUpWithMarkers() {
     for (StringIndex s = FirstString; s <= LastString; ++s)
-        if (OpenStringBoxes[static_cast<std::size_t>(s - FirstString)].left !=
-            markerPosition(s, FirstFret).left)
+        if (OpenStringBoxes[slotOf(s)].left != markerPosition(s, FirstFret).left)
             return false;
     for (int fret = FirstFret; fret <= LastFret; ++fret)
         if (FretNumbers[static_cast<std::size_t>(fret - FirstFret)].top !=

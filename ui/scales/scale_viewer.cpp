@@ -7,9 +7,8 @@
 #include "ui/toolkit/layout.h"
 #include "ui/toolkit/windows.h"
 
-#include <QStringList>
-
 #include <array>
+#include <ranges>
 #include <string>
 
 namespace plektaro::screens {
@@ -49,28 +48,15 @@ constexpr Handle<ComboBox> Combo1 = handleOf<ComboBox>(Layout, "Combo1");
 constexpr Handle<ComboBox> Combo2 = handleOf<ComboBox>(Layout, "Combo2");
 constexpr Handle<CommandButton> Command1 = handleOf<CommandButton>(Layout, "Command1");
 
-template <std::size_t N> QStringList listOf(const std::array<std::string_view, N>& texts) {
-    QStringList list;
-    for (std::string_view text : texts)
-        list.append(text::toQString(text));
-    return list;
-}
-
-QStringList scaleNames() {
-    QStringList list;
-    for (const ScaleRow& row : Scales)
-        list.append(text::toQString(row.name));
-    return list;
-}
-
 } // namespace
 
 ScaleViewer::ScaleViewer(const PhrasePlayerFactory& makePlayer)
     : Form(Window, Menus)
     , player_(makePlayer()) {
     controls_ = buildLayout(*this, Layout);
-    controls_[Combo1].setItems(scaleNames());
-    controls_[Combo2].setItems(listOf(Tonics));
+    controls_[Combo1].setItems(
+        text::toQStringList(Scales | std::views::transform(&ScaleRow::name)));
+    controls_[Combo2].setItems(text::toQStringList(Tonics));
     connect(&controls_[Command1], &QPushButton::clicked, this, &ScaleViewer::viewStep);
 
     // The picture takes the focus like a button, so the space bar plays it; it draws no mark. Its

@@ -69,16 +69,15 @@ constexpr Handle<T> handleOf(const std::array<ControlRow, N>& rows, std::string_
     throw "no row of that name";
 }
 
-// The handles of `M` rows in a run from row `first`, all of one kind.
-template <class T, std::size_t M, std::size_t N>
-constexpr std::array<Handle<T>, M> handlesFrom(const std::array<ControlRow, N>& rows,
-                                               std::size_t first) {
+// The handles of the rows that a screen's table names, one per entry of `named`, in its order:
+// entry i names its row by its `field` (by default its `name`). Checked like handleOf.
+template <class T, class Entry, std::size_t M, std::size_t N>
+constexpr std::array<Handle<T>, M> handlesOf(const std::array<ControlRow, N>& rows,
+                                             const std::array<Entry, M>& named,
+                                             std::string_view Entry::*field = &Entry::name) {
     std::array<Handle<T>, M> handles{};
-    for (std::size_t i = 0; i < M; ++i) {
-        if (first + i >= N || rows[first + i].kind != KindOf<T>)
-            throw "the run holds another kind of control";
-        handles[i] = {first + i};
-    }
+    for (std::size_t i = 0; i < M; ++i)
+        handles[i] = handleOf<T>(rows, named[i].*field);
     return handles;
 }
 

@@ -85,25 +85,11 @@ constexpr std::size_t dd = menuItemRow(Menus, "dd");
 constexpr std::size_t dadgad = menuItemRow(Menus, "dadgad");
 
 // Each string picture's image and the frame that holds it, in the order of StringPictures.
-struct PictureHandles {
-    Handle<Image> image;
-    Handle<Frame> frame;
-};
-constexpr std::array<PictureHandles, StringPictures.size()> Pictures = [] {
-    std::array<PictureHandles, StringPictures.size()> handles{};
-    for (std::size_t i = 0; i < handles.size(); ++i)
-        handles[i] = {handleOf<Image>(Layout, StringPictures[i].image),
-                      handleOf<Frame>(Layout, StringPictures[i].frame)};
-    return handles;
-}();
+constexpr auto PictureImages = handlesOf<Image>(Layout, StringPictures, &StringPicture::image);
+constexpr auto PictureFrames = handlesOf<Frame>(Layout, StringPictures, &StringPicture::frame);
 
 // Each panel's frame, in the order of TuningPanels, which is stacking order.
-constexpr std::array<Handle<Frame>, TuningCount> PanelFrames = [] {
-    std::array<Handle<Frame>, TuningCount> handles{};
-    for (std::size_t i = 0; i < handles.size(); ++i)
-        handles[i] = handleOf<Frame>(Layout, TuningPanels[i].frame);
-    return handles;
-}();
+constexpr auto PanelFrames = handlesOf<Frame>(Layout, TuningPanels, &TuningPanel::frame);
 static_assert(PanelFrames[0].row < PanelFrames[1].row && PanelFrames[1].row < PanelFrames[2].row,
               "TuningPanels lists the panels in stacking order");
 
@@ -187,11 +173,11 @@ Tuner::Tuner(const SoundPlayerFactory& makePlayer)
 
     std::array<QImage, StringCount> strips;
     for (StringIndex string = FirstString; string <= LastString; ++string)
-        strips[std::size_t(string - FirstString)] = stringStrip(string);
+        strips[slotOf(string)] = stringStrip(string);
     for (std::size_t i = 0; i < StringPictures.size(); ++i) {
         const StringPicture& picture = StringPictures[i];
-        Image& image = controls_[Pictures[i].image];
-        image.setPicture(strips[std::size_t(picture.string - FirstString)]);
+        Image& image = controls_[PictureImages[i]];
+        image.setPicture(strips[slotOf(picture.string)]);
         connect(&image, &Element::clicked, this, [this, i] { play(i); });
         const StringSoundRow& sound = rowOf(soundFor(tuningOf(picture.frame), picture.string));
         image.setToolTip(tr("String %1, %2%3: click or press %1 to hear it")
@@ -218,7 +204,7 @@ void Tuner::playString(StringIndex string) {
         if (controls_[PanelFrames[panel]].isHidden())
             continue;
         for (std::size_t i = 0; i < StringPictures.size(); ++i)
-            if (Pictures[i].frame.row == PanelFrames[panel].row &&
+            if (PictureFrames[i].row == PanelFrames[panel].row &&
                 StringPictures[i].string == string)
                 return play(i);
         return;
@@ -251,7 +237,7 @@ void Tuner::play(std::size_t index) {
         player->reset();
     // Nothing repaints between these writes, so the press may never be seen; every click ends
     // with the picture at its rest Top.
-    Image& image = controls_[Pictures[index].image];
+    Image& image = controls_[PictureImages[index]];
     for (int i = 0; i < PressWritesBeforeSound; ++i)
         image.setTop(restTop + PressDepth);
     player(soundFor(tuningOf(picture.frame), picture.string)).play();

@@ -53,7 +53,7 @@ inline constexpr std::array<StringStrip, StringCount> StringStrips{{
 // clang-format on
 
 constexpr const StringStrip& stripOf(StringIndex string) {
-    return StringStrips.at(static_cast<std::size_t>(string - FirstString));
+    return StringStrips.at(slotOf(string));
 }
 
 // One clickable string picture: its image, the frame that holds it and the string it shows.
