@@ -8,7 +8,6 @@
 #include "ui/toolkit/windows.h"
 
 #include <array>
-#include <ranges>
 #include <string>
 
 namespace plektaro::screens {
@@ -54,8 +53,7 @@ ScaleViewer::ScaleViewer(const PhrasePlayerFactory& makePlayer)
     : Form(Window, Menus)
     , player_(makePlayer()) {
     controls_ = buildLayout(*this, Layout);
-    controls_[Combo1].setItems(
-        text::toQStringList(Scales | std::views::transform(&ScaleRow::name)));
+    controls_[Combo1].setItems(text::toQStringList(Scales, &ScaleRow::name));
     controls_[Combo2].setItems(text::toQStringList(Tonics));
     connect(&controls_[Command1], &QPushButton::clicked, this, &ScaleViewer::viewStep);
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string_view>
 
 namespace plektaro::text {
@@ -14,11 +15,13 @@ inline QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// Every text of `texts`, a range of string views, in order: the items of a picker.
-template <class Texts> QStringList toQStringList(const Texts& texts) {
+// The text of every entry of `texts`, in order: the items of a picker. `textOf` picks an
+// entry's text (a member pointer such as &ScaleRow::name); by default the entry is the text.
+template <class Texts, class TextOf = std::identity>
+QStringList toQStringList(const Texts& texts, TextOf textOf = {}) {
     QStringList list;
-    for (std::string_view text : texts)
-        list.append(toQString(text));
+    for (const auto& entry : texts)
+        list.append(toQString(std::invoke(textOf, entry)));
     return list;
 }
 
