@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/sound_output.h"
 #include "core/screens.h"
 #include "ui/toolkit/form.h"
 
@@ -47,11 +48,14 @@ void runUnloadHandling(toolkit::Form& screen, ScreenId id);
 class Shell : public QObject, public ScreenHost {
     Q_OBJECT
 public:
-    using Factory = std::function<std::unique_ptr<toolkit::Form>(ScreenId)>;
+    // Makes a screen's window; the screens that sound play through the output handed to them.
+    using Factory = std::function<std::unique_ptr<toolkit::Form>(
+        ScreenId, std::shared_ptr<audio::SoundOutput>)>;
     using Ending = std::function<void()>;
 
     // `ending` runs once every window has gone at the end of the program; the program passes
-    // what leaves its event loop with status 0.
+    // what leaves its event loop with status 0. The shell makes the program's sound output,
+    // which connects to the sound server when a screen first needs it.
     Shell(Factory factory, Ending ending);
     ~Shell() override;
 
@@ -72,11 +76,12 @@ private:
 
     Factory factory_;
     Ending ending_;
+    std::shared_ptr<audio::SoundOutput> sound_ = std::make_shared<audio::SoundOutput>();
     Navigator navigator_{*this};
     std::array<std::unique_ptr<toolkit::Form>, ScreenCount> forms_;
 };
 
-// The program's four screens.
-std::unique_ptr<toolkit::Form> makeScreen(ScreenId id);
+// The program's four screens, those that sound playing through `sound`.
+std::unique_ptr<toolkit::Form> makeScreen(ScreenId id, std::shared_ptr<audio::SoundOutput> sound);
 
 } // namespace plektaro::app

@@ -69,47 +69,45 @@ ClipLoad clipFromWav(std::span<const std::uint8_t> bytes) {
     const WavFormat& format = check.format;
     const int sampleBytes = bytesPerSample(format.sampleType);
     const std::size_t frameBytes = std::size_t(sampleBytes) * std::size_t(format.channels);
-    const std::size_t frames = format.dataBytes / frameBytes;
-    if (frames > std::size_t(MaxClipSeconds) * format.sampleRate)
-        return {nullptr, "longer than " + std::to_string(MaxClipSeconds) + " seconds"};
+    const std::size_t fileFrames = format.dataBytes / frameBytes;
+    const std::size_t frames =
+        std::min(fileFrames, std::size_t(MaxClipSeconds) * format.sampleRate);
+    const double fileSeconds = double(fileFrames) / format.sampleRate;
 
-    // The file's frames as left and right values.
-    std::vector<float> left(frames);
-    std::vector<float> right(frames);
+    // Frame i's value on one side, within -1..1 before it is interpolated: a float sample far
+    // beyond full scale would otherwise overflow the interpolation into infinities and NaN.
     const std::uint8_t* data = bytes.data() + format.dataOffset;
-    for (std::size_t i = 0; i < frames; ++i) {
-        const std::uint8_t* frame = data + i * frameBytes;
-        left[i] = sampleValue(frame, format.sampleType);
-        right[i] =
-            format.channels == 2 ? sampleValue(frame + sampleBytes, format.sampleType) : left[i];
-    }
+    const auto value = [&](std::ptrdiff_t i, int side) {
+        const std::size_t frame =
+            std::size_t(std::clamp<std::ptrdiff_t>(i, 0, std::ptrdiff_t(frames) - 1));
+        const std::uint8_t* at = data + frame * frameBytes +
+                                 (format.channels == 2 ? std::size_t(side * sampleBytes) : 0);
+        return std::clamp(sampleValue(at, format.sampleType), -1.0f, 1.0f);
+    };
 
     auto clip = std::make_shared<Clip>();
+    if (frames == 0)
+        return {std::move(clip), {}, fileSeconds};
     if (format.sampleRate == std::uint32_t(OutputRate)) {
         clip->samples.resize(frames * OutputChannels);
-        for (std::size_t i = 0; i < frames; ++i) {
-            clip->samples[2 * i] = toSample16(left[i]);
-            clip->samples[2 * i + 1] = toSample16(right[i]);
-        }
-        return {std::move(clip), {}};
+        for (std::size_t i = 0; i < frames; ++i)
+            for (int side = 0; side < OutputChannels; ++side)
+                clip->samples[OutputChannels * i + std::size_t(side)] =
+                    toSample16(value(std::ptrdiff_t(i), side));
+        return {std::move(clip), {}, fileSeconds};
     }
     const double step = double(format.sampleRate) / OutputRate; // source frames per output frame
     const auto outFrames = std::size_t(std::ceil(double(frames) / step));
     clip->samples.resize(outFrames * OutputChannels);
-    const auto at = [frames](const std::vector<float>& side, std::ptrdiff_t i) {
-        return side[std::size_t(std::clamp<std::ptrdiff_t>(i, 0, std::ptrdiff_t(frames) - 1))];
-    };
     for (std::size_t o = 0; o < outFrames; ++o) {
         const double position = double(o) * step;
         const auto i = std::ptrdiff_t(position);
         const auto t = float(position - double(i));
-        for (int side = 0; side < OutputChannels; ++side) {
-            const std::vector<float>& s = side == 0 ? left : right;
-            clip->samples[OutputChannels * o + std::size_t(side)] =
-                toSample16(cubic(at(s, i - 1), at(s, i), at(s, i + 1), at(s, i + 2), t));
-        }
+        for (int side = 0; side < OutputChannels; ++side)
+            clip->samples[OutputChannels * o + std::size_t(side)] = toSample16(cubic(
+                value(i - 1, side), value(i, side), value(i + 1, side), value(i + 2, side), t));
     }
-    return {std::move(clip), {}};
+    return {std::move(clip), {}, fileSeconds};
 }
 
 } // namespace plektaro::audio

@@ -1,14 +1,24 @@
 #include "audio/sound_output.h"
 
+#include "audio/warning.h"
+
 #include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/mainloop-api.h>
+#include <pulse/rtclock.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
+#include <pulse/timeval.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <span>
+#include <string_view>
+#include <thread>
+#include <utility>
 
 namespace plektaro::audio {
 
@@ -16,8 +26,12 @@ namespace {
 
 constexpr std::size_t BytesPerFrame = OutputChannels * sizeof(std::int16_t);
 
+constexpr Frame framesFor(int milliseconds) {
+    return Frame(OutputRate) * milliseconds / 1000;
+}
+
 constexpr std::uint32_t bytesFor(int milliseconds) {
-    return std::uint32_t(OutputRate) * std::uint32_t(milliseconds) / 1000 * BytesPerFrame;
+    return std::uint32_t(framesFor(milliseconds) * Frame(BytesPerFrame));
 }
 
 bool failed(pa_context_state_t state) {
@@ -45,11 +59,6 @@ public:
 private:
     pa_threaded_mainloop* loop_;
 };
-
-SoundOutput& SoundOutput::shared() {
-    static SoundOutput output;
-    return output;
-}
 
 SoundOutput::SoundOutput()
     : loop_(pa_threaded_mainloop_new()) {
@@ -83,7 +92,7 @@ bool SoundOutput::isOpen() const {
     if (!loop_)
         return false;
     const Lock lock(loop_);
-    return stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY;
+    return ready();
 }
 
 Mixer::VoiceId SoundOutput::play(std::shared_ptr<const Clip> clip) {
@@ -91,9 +100,10 @@ Mixer::VoiceId SoundOutput::play(std::shared_ptr<const Clip> clip) {
         return 0;
     const Lock lock(loop_);
     connect();
-    const Mixer::VoiceId voice = mixer_.start(std::move(clip));
-    fill(SIZE_MAX); // at once, as far as the stream takes it
-    startPlayback();
+    const Place place = placeNow();
+    mixer_.forget(place.at); // on this thread: the sound library's never lets go of a clip
+    const Mixer::VoiceId voice = mixer_.start(std::move(clip), place.at);
+    replaceFrom(place);
     return voice;
 }
 
@@ -101,15 +111,28 @@ void SoundOutput::release(Mixer::VoiceId voice) {
     if (!loop_)
         return;
     const Lock lock(loop_);
-    mixer_.release(voice);
+    const Place place = placeNow();
+    mixer_.release(voice, place.at);
+    mixer_.forget(place.at);
+    // Written a moment later, from the sound library's thread: a sound started right after, as a
+    // click on another string does, then starts where this one fades and goes out with it in one
+    // write, with no gap between the two however busy the machine is.
+    replaced_ = place.at;
+    written_ = std::min(written_, place.at);
+    next_ = place;
+    if (ready())
+        scheduleRefill(ReleaseWriteUs);
 }
 
 void SoundOutput::connect() {
-    if (context_ && !failed(pa_context_get_state(context_)) &&
-        (!stream_ || !failed(pa_stream_get_state(stream_))))
-        return; // connected, or on the way
+    if (context_ && !failed(pa_context_get_state(context_))) {
+        // A connection whose stream failed, or could not be made, is made afresh.
+        const bool streamLost = pa_context_get_state(context_) == PA_CONTEXT_READY &&
+                                (!stream_ || failed(pa_stream_get_state(stream_)));
+        if (!streamLost)
+            return; // connected, or on the way
+    }
     disconnect();
-    mixer_.clear(); // what sounded on a stream that was lost is not to come back later
     context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Plektaro");
     if (!context_) {
         warnOnce("cannot talk to a sound server", PA_ERR_INTERNAL);
@@ -121,7 +144,12 @@ void SoundOutput::connect() {
         warnOnce("no sound server", pa_context_errno(context_));
 }
 
+// Closes the stream and the connection; what sounded on them is not to come back later.
 void SoundOutput::disconnect() {
+    if (refill_) {
+        pa_threaded_mainloop_get_api(loop_)->time_free(refill_);
+        refill_ = nullptr;
+    }
     if (stream_) {
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
@@ -135,33 +163,48 @@ void SoundOutput::disconnect() {
         pa_context_unref(context_);
         context_ = nullptr;
     }
+    mixer_.clear();
+    written_ = 0;
+    lastWriteEnd_ = 0;
+    queuedEnd_ = 0;
+    placedAt_ = 0;
+    replaced_ = 0;
+    next_ = {};
 }
 
 void SoundOutput::contextChanged(pa_context* context, void* self) {
     auto& output = *static_cast<SoundOutput*>(self);
     const pa_context_state_t state = pa_context_get_state(context);
-    if (failed(state)) {
+    if (failed(state))
         output.warnOnce("no sound server", pa_context_errno(context));
-        return;
-    }
-    if (state != PA_CONTEXT_READY || output.stream_)
-        return;
+    else if (state == PA_CONTEXT_READY && !output.stream_)
+        output.openStream();
+}
+
+void SoundOutput::openStream() {
     const pa_sample_spec format{PA_SAMPLE_S16LE, std::uint32_t(OutputRate),
                                 std::uint8_t(OutputChannels)};
-    output.stream_ = pa_stream_new(context, "Plektaro", &format, nullptr);
-    if (!output.stream_) {
-        output.warnOnce("the sound server refused a stream", pa_context_errno(context));
+    stream_ = pa_stream_new(context_, "Plektaro", &format, nullptr);
+    if (!stream_) {
+        warnOnce("the sound server refused a stream", pa_context_errno(context_));
         return;
     }
-    pa_stream_set_state_callback(output.stream_, &SoundOutput::streamChanged, self);
-    pa_stream_set_write_callback(output.stream_, &SoundOutput::moreWanted, self);
-    // Kept short: the sink runs only BufferMs behind what is written, and asks for more every
-    // RequestMs. After running dry, the stream starts again as soon as one piece has come.
-    const pa_buffer_attr buffer{std::uint32_t(-1), bytesFor(BufferMs), bytesFor(RequestMs),
-                                bytesFor(RequestMs), std::uint32_t(-1)};
-    if (pa_stream_connect_playback(output.stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY,
-                                   nullptr, nullptr) < 0)
-        output.warnOnce("the sound server refused a stream", pa_context_errno(context));
+    pa_stream_set_state_callback(stream_, &SoundOutput::streamChanged, this);
+    pa_stream_set_write_callback(stream_, &SoundOutput::moreWanted, this);
+    // Up to AheadMs queued, asked for in pieces of RequestMs, with the sink itself reading only
+    // about that far ahead (early requests), so what is queued can still be replaced. No
+    // prebuffer: a first or last piece, however short, plays at once.
+    const pa_buffer_attr buffer{std::uint32_t(-1), bytesFor(AheadMs), 0, bytesFor(RequestMs),
+                                std::uint32_t(-1)};
+    const auto flags = pa_stream_flags_t(PA_STREAM_EARLY_REQUESTS | PA_STREAM_INTERPOLATE_TIMING |
+                                         PA_STREAM_AUTO_TIMING_UPDATE);
+    if (pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
+        warnOnce("the sound server refused a stream", pa_context_errno(context_));
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_unref(stream_);
+        stream_ = nullptr; // the next sound connects again
+    }
 }
 
 void SoundOutput::streamChanged(pa_stream* stream, void* self) {
@@ -169,57 +212,159 @@ void SoundOutput::streamChanged(pa_stream* stream, void* self) {
     const pa_stream_state_t state = pa_stream_get_state(stream);
     if (failed(state))
         output.warnOnce("the sound stream failed", pa_context_errno(pa_stream_get_context(stream)));
-    else if (state == PA_STREAM_READY) {
-        output.fill(SIZE_MAX); // sounds started while the stream was being opened
-        output.startPlayback();
+    else if (state == PA_STREAM_READY)
+        output.fill(); // sounds started while the stream was being opened
+}
+
+void SoundOutput::moreWanted(pa_stream*, std::size_t, void* self) {
+    static_cast<SoundOutput*>(self)->fill();
+}
+
+void SoundOutput::refillDue(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+    auto& output = *static_cast<SoundOutput*>(self);
+    // Where the sink reads, known afresh for the next sound that replaces what is queued.
+    if (output.ready())
+        if (pa_operation* update = pa_stream_update_timing_info(output.stream_, nullptr, nullptr))
+            pa_operation_unref(update);
+    output.fill();
+}
+
+bool SoundOutput::ready() const {
+    return stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY;
+}
+
+// Whether the stream's places are known in the mixer's frames: the server's write index, as the
+// sound library keeps it, is known after every write but one placed at the read position, until
+// the server has said where that went.
+bool SoundOutput::mapped() const {
+    const pa_timing_info* timing = ready() ? pa_stream_get_timing_info(stream_) : nullptr;
+    return timing && !timing->write_index_corrupt && !timing->read_index_corrupt;
+}
+
+// Waits, briefly, for the server to say where the last write placed at its read position went.
+void SoundOutput::awaitMapping() {
+    if (!ready() || mapped())
+        return;
+    if (pa_operation* update = pa_stream_update_timing_info(stream_, nullptr, nullptr))
+        pa_operation_unref(update);
+    for (int waited = 0; waited < MappingWaitMs && ready() && !mapped(); ++waited) {
+        pa_threaded_mainloop_unlock(loop_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        pa_threaded_mainloop_lock(loop_);
     }
 }
 
-void SoundOutput::moreWanted(pa_stream*, std::size_t bytes, void* self) {
-    static_cast<SoundOutput*>(self)->fill(bytes);
+// How far the server's frame index lies ahead of the mixer's frames (with the stream mapped).
+Frame SoundOutput::offset() const {
+    return pa_stream_get_timing_info(stream_)->write_index / Frame(BytesPerFrame) - lastWriteEnd_;
 }
 
-// Mixes up to `bytes` (as much as the stream takes, at most) into the stream; nothing once
-// every voice has ended, so the stream runs dry.
-void SoundOutput::fill(std::size_t bytes) {
-    if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY || !mixer_.sounding())
+// Where the sink reads the stream now, in the mixer's frames (with the stream mapped): the read
+// index the server last reported, moved on by the time since. The server's read index moves on
+// while nothing is queued too, so it may lie past what was written.
+Frame SoundOutput::readPosition() const {
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
+    Frame read = timing->read_index / Frame(BytesPerFrame);
+    if (timing->playing)
+        read += Frame(pa_timeval_age(&timing->timestamp)) * OutputRate / 1'000'000;
+    return read - offset();
+}
+
+// Where a sound started (or released) now takes effect, and how its first write is placed.
+SoundOutput::Place SoundOutput::placeNow() {
+    const Frame after = std::max(written_, replaced_);
+    if (!ready())
+        return {after, Place::After}; // from the stream's start, once it is open
+    awaitMapping();
+    if (!mapped())
+        return {after, Place::OnRead};
+    // Placed by the server at its read position when the write comes, however late that is on a
+    // busy machine: nothing of the sound is lost before it. What sounded goes on from about where
+    // the sink had come to.
+    const Frame read = readPosition();
+    return {std::clamp(read, replaced_, written_), Place::OnRead};
+}
+
+void SoundOutput::replaceFrom(Place place) {
+    replaced_ = place.at;
+    written_ = std::min(written_, place.at);
+    next_ = place;
+    fill();
+}
+
+// Writes the next piece of what the voices sound, from the last frame written on, towards
+// AheadMs past the read position (or where they end), and over all that is queued from before.
+// A piece is at most as long as what is queued ahead of it (a first one, placed at the read
+// position, is short) and never longer than MostPieceFrames, and the next one is written once
+// this one is sent, from the sound library's thread: whoever mixes holds the loop, and with it
+// every send and every other caller. So each piece is mixed and on its way before the sink has
+// played what went before, and a click never waits long for the loop.
+void SoundOutput::fill() {
+    if (!ready())
         return;
-    const std::size_t writable = pa_stream_writable_size(stream_);
-    if (writable == std::size_t(-1))
-        return;
-    std::size_t size = std::min(bytes, writable) / BytesPerFrame * BytesPerFrame;
-    if (size == 0)
-        return;
+    const bool placed = next_.how == Place::OnRead;
+    if (placed) {
+        placedAt_ = written_;
+        // What was queued, and a little past it, so that none of it plays on where the voices
+        // now end, wherever the server places the first piece.
+        if (queuedEnd_ > written_)
+            queuedEnd_ += framesFor(StaleMarginMs);
+    }
+    // Until the server says where the last piece placed at its read position went, the read
+    // position is taken to be where that piece begins.
+    const Frame read =
+        std::max(placed || !mapped() ? placedAt_ : readPosition(), written_ - framesFor(AheadMs));
+    const Frame target = std::max(std::min(mixer_.end(), read + framesFor(AheadMs)), queuedEnd_);
+    if (written_ >= target)
+        return scheduleRefill(RefillMs * 1000);
+    const Frame most = std::min({target - written_, MostPieceFrames,
+                                 std::max(FirstPieceFrames, placed ? 0 : written_ - read)});
+    std::size_t size = std::size_t(most) * BytesPerFrame;
     void* buffer = nullptr;
     if (pa_stream_begin_write(stream_, &buffer, &size) < 0 || !buffer)
         return;
-    size = size / BytesPerFrame * BytesPerFrame;
-    mixer_.mix(std::span(static_cast<std::int16_t*>(buffer), size / sizeof(std::int16_t)));
-    pa_stream_write(stream_, buffer, size, nullptr, 0, PA_SEEK_RELATIVE);
-    if (!mixer_.sounding())
-        startPlayback(); // the last of it, however little, plays out now
+    const std::size_t frames = size / BytesPerFrame;
+    if (frames == 0) {
+        pa_stream_cancel_write(stream_);
+        return;
+    }
+    mixer_.mix(written_, std::span(static_cast<std::int16_t*>(buffer), frames * OutputChannels));
+    if (pa_stream_write(stream_, buffer, frames * BytesPerFrame, nullptr, 0,
+                        placed ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE) < 0)
+        return;
+    written_ += Frame(frames);
+    lastWriteEnd_ = written_;
+    queuedEnd_ = std::max(queuedEnd_, written_);
+    if (placed) {
+        next_ = {written_, Place::After};
+        // Where it went is known once the server says: ask at once.
+        if (pa_operation* update = pa_stream_update_timing_info(stream_, nullptr, nullptr))
+            pa_operation_unref(update);
+    }
+    scheduleRefill(written_ < target ? 0 : RefillMs * 1000);
 }
 
-// The server holds a stream back until it has a buffer's worth queued; a sound that is written
-// at once, or a last piece shorter than that, is to play now instead.
-void SoundOutput::startPlayback() {
-    if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY)
-        return;
-    if (pa_operation* started = pa_stream_trigger(stream_, nullptr, nullptr))
-        pa_operation_unref(started);
+// While the voices sound on past what is written, the stream is fed again within RefillMs even
+// if the server does not ask.
+void SoundOutput::scheduleRefill(std::uint64_t delay) {
+    const bool due = mixer_.end() > written_ || queuedEnd_ > written_ || next_.how == Place::OnRead;
+    const pa_usec_t at = due ? pa_rtclock_now() + delay : PA_USEC_INVALID;
+    if (refill_)
+        pa_context_rttime_restart(context_, refill_, at);
+    else if (at != PA_USEC_INVALID)
+        refill_ = pa_context_rttime_new(context_, at, &SoundOutput::refillDue, this);
 }
 
 void SoundOutput::warnOnce(const char* what, int error) {
     if (warned_)
         return;
     warned_ = true;
-    // One write to standard error: the program keeps no log of its own.
-    char line[256];
-    const int length =
-        std::snprintf(line, sizeof line, "plektaro: no sound: %s (%s); the strings stay silent\n",
-                      what, pa_strerror(error));
+    std::array<char, 256> line;
+    const int length = std::snprintf(line.data(), line.size(),
+                                     "plektaro: no sound: %s (%s); the strings stay silent", what,
+                                     pa_strerror(error));
     if (length > 0)
-        std::fwrite(line, 1, std::min(std::size_t(length), sizeof line - 1), stderr);
+        warn(std::string_view(line.data(), std::min(std::size_t(length), line.size() - 1)));
 }
 
 } // namespace plektaro::audio

@@ -3,34 +3,50 @@
 #include "audio/mixer.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 struct pa_context;
 struct pa_stream;
 struct pa_threaded_mainloop;
+struct pa_time_event;
+struct pa_mainloop_api;
+struct timeval;
 
 namespace plektaro::audio {
 
-// The program's one sound output: a stream to the sound server's default sink, opened once and
-// kept open, fed from a mixer of the clips that sound.
+// The program's sound output: a stream to the sound server's default sink, opened once and
+// kept open, fed from a mixer of the clips that sound. The program makes one and hands it to
+// whatever plays sound.
 //
-// The stream is fed by the sound library's own thread, whenever the server asks for more, so a
-// busy user interface cannot make a sound stutter; it is kept BufferMs ahead of the sink while
-// anything sounds and left to run dry when everything has ended. A sound starts by being mixed
-// and written into the open stream at once, on the caller's thread: from a click to the first
-// sample at the sink takes what the server needs to pass one write on, with nothing opened or
-// negotiated per sound. A new sound over one that is still queued follows it within BufferMs.
+// Everything known of the sounds playing is queued in the server, up to AheadMs ahead of what
+// the sink reads: the rest of a tone, a strum, a scale. So a machine too busy to run the sound
+// library's thread for a while cannot starve the sink. A sound starts by being mixed into what
+// is queued from the server's read position on (as last reported, moved on to now) and written
+// over it, placed by the server at its read position when the write arrives, the server
+// rewinding its sink as needed: a click is heard within a few milliseconds, and on a busy machine
+// nothing of its start is lost, however late the write comes. The sounds that were queued go on
+// under it from about where the sink had come to. A release does the same, the voice fading out.
+//
+// Nothing is held back: the stream has no prebuffer, so its first sample plays as soon as it
+// comes and its last one is not kept waiting for more (some servers hold a last piece shorter
+// than their cycle until the next write otherwise).
 //
 // Nothing here waits for the sound server. Without one, or without a sink, the first attempt
 // says so on standard error, once, and sounds stay silent; every later sound tries to connect
 // again, so a server that goes away and comes back is used again from the next sound on.
 class SoundOutput {
 public:
-    static constexpr int BufferMs = 60;
-    static constexpr int RequestMs = 5; // the server asks for more in pieces of about this
-
-    // The program's output, made on first use.
-    static SoundOutput& shared();
+    static constexpr int AheadMs = 2000;
+    static constexpr int RequestMs = 10; // the server asks for more in pieces of about this
+    static constexpr int RefillMs = 50;  // and is fed at least this often while sounds last
+    // A piece placed anew: long enough to play on while the sound library's thread waits its turn
+    // on a busy machine to send the next, short enough to mix at once (about 190 ms).
+    static constexpr Frame FirstPieceFrames = 8192;
+    static constexpr Frame MostPieceFrames = 8192; // of any one write
+    static constexpr int StaleMarginMs = 100;      // silence written past what a new sound replaces
+    static constexpr int ReleaseWriteUs = 2000;    // how long a release waits for a sound to follow
+    static constexpr int MappingWaitMs = 50;       // the longest a sound waits to learn its place
 
     SoundOutput();
     ~SoundOutput();
@@ -45,7 +61,7 @@ public:
     // Starts `clip` from its first sample and returns its voice. Should the stream not be open
     // yet, the sound starts as soon as it is.
     Mixer::VoiceId play(std::shared_ptr<const Clip> clip);
-    // Silences a voice within a few milliseconds of what is already queued, without a click.
+    // Silences a voice within a few milliseconds, without a click.
     void release(Mixer::VoiceId voice);
 
 private:
@@ -53,17 +69,43 @@ private:
     static void contextChanged(pa_context* context, void* self);
     static void streamChanged(pa_stream* stream, void* self);
     static void moreWanted(pa_stream* stream, std::size_t bytes, void* self);
+    static void refillDue(pa_mainloop_api* api, pa_time_event* event, const timeval* at,
+                          void* self);
 
     void connect();    // with the loop locked
     void disconnect(); // with the loop locked
-    void fill(std::size_t bytes);
-    void startPlayback();
+    void openStream(); // with the loop locked, the context ready
+    // Where a sound takes effect on the mixer's timeline, and how its first write is placed in
+    // the stream: right after the last write, or at the server's read position.
+    struct Place {
+        enum How { After, OnRead };
+        Frame at = 0;
+        How how = After;
+    };
+
+    bool ready() const;
+    bool mapped() const;
+    void awaitMapping();
+    Frame offset() const;
+    Frame readPosition() const;
+    Place placeNow();
+    void replaceFrom(Place place);
+    void fill();
+    void scheduleRefill(std::uint64_t delay); // in microseconds
     void warnOnce(const char* what, int error);
 
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
-    Mixer mixer_; // touched only with the loop locked
+    pa_time_event* refill_ = nullptr;
+    // Touched only with the loop locked:
+    Mixer mixer_;
+    Frame written_ = 0;      // the frame after the last one written
+    Frame lastWriteEnd_ = 0; // where the server's write index lies, in the mixer's frames
+    Frame queuedEnd_ = 0;    // the end of what the server holds, or may still hold
+    Frame placedAt_ = 0;     // where the last piece placed at the read position begins
+    Frame replaced_ = 0;     // the latest frame a sound was started or released at
+    Place next_;             // where the next write goes
     bool warned_ = false;
 };
 

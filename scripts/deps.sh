@@ -36,10 +36,11 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
 # pulseaudio-utils: pactl, parec), xdotool to drive the program, procps (ps, pgrep) to follow
 # its processes, python3 for the scripted tests, appstream and desktop-file-utils to check its
 # desktop metadata, and clang for the fuzzers. The click-to-sink benchmark presses with XTEST
-# (libxtst-dev) and compares with a Qt Multimedia stream (qt6-multimedia-dev).
+# (libxtst-dev) and compares with a Qt Multimedia stream (qt6-multimedia-dev). The sound tests
+# keep the machine busy beside the program with stress-ng.
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils pulseaudio
     pulseaudio-utils xdotool procps python3 appstream desktop-file-utils clang-14
-    libclang-rt-14-dev libxtst-dev qt6-multimedia-dev)
+    libclang-rt-14-dev libxtst-dev qt6-multimedia-dev stress-ng)
 # What making the Debian package needs on top of building (scripts/package.sh): dpkg-shlibdeps
 # and file, with which cpack works out the package's dependencies.
 PACKAGE_PACKAGES=(dpkg-dev file)

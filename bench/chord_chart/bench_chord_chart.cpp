@@ -46,7 +46,7 @@ using Paint = void (*)(ChordChart&);
 
 void pickAndPaint(benchmark::State& state, Paint paint) {
     // With its sponsor panels, loaded, as the shell shows it.
-    ChordChart chart;
+    ChordChart chart{sound::synthPhrasePlayers(std::make_shared<audio::SoundOutput>())};
     createSponsorPanels(chart, ScreenId::ChordChart);
     app::runLoadHandling(chart, ScreenId::ChordChart);
     chart.show();

@@ -46,7 +46,7 @@ QByteArray pictureBytes() {
 }
 
 void BM_ClickToPaintedPicture(benchmark::State& state) {
-    ScaleViewer viewer;
+    ScaleViewer viewer{sound::synthPhrasePlayers(std::make_shared<audio::SoundOutput>())};
     createSponsorPanels(viewer, ScreenId::ScaleViewer); // as the shell makes it
     viewer.control<ComboBox>("Combo1").setText(QStringLiteral("Dorian"));
     viewer.control<ComboBox>("Combo2").setText(QStringLiteral("E"));

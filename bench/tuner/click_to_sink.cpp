@@ -310,7 +310,8 @@ int main(int argc, char** argv) {
 
     const QString previous = QDir::currentPath();
     QDir::setCurrent(content.path());
-    screens::Tuner tuner;
+    const auto output = std::make_shared<audio::SoundOutput>(); // as the shell makes it
+    screens::Tuner tuner{sound::wavFilePlayers(output)};
     sponsor::createSponsorPanels(tuner, ScreenId::Tuner); // as the shell makes it
     QDir::setCurrent(previous);
     tuner.show();
@@ -325,7 +326,7 @@ int main(int argc, char** argv) {
     const bench::Series paplay =
         bench::series(bench, toneSound, [&] { QProcess::startDetached("paplay", {file}); });
 
-    screens::ChordChart chart;
+    screens::ChordChart chart{sound::synthPhrasePlayers(output)};
     chart.loadHandling();
     chart.move(100, 100);
     chart.show();

@@ -1,4 +1,5 @@
 #include "audio/mixer.h"
+#include "tests/support/counting_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -31,22 +32,26 @@ std::shared_ptr<const Clip> sine(double hz, std::size_t frames, double level) {
     return clip;
 }
 
-std::vector<std::int16_t> mixFrames(Mixer& mixer, std::size_t frames) {
+// Mixes the next `frames` frames after what `mixer` mixed last (kept in `at`).
+std::vector<std::int16_t> mixFrames(Mixer& mixer, Frame& at, std::size_t frames) {
     std::vector<std::int16_t> out(frames * OutputChannels, 12345);
-    mixer.mix(out);
+    mixer.mix(at, out);
+    at += Frame(frames);
     return out;
 }
 
 TEST(Mixer, PlaysAClipFromItsFirstToItsLastSampleThenSilence) {
     Mixer mixer;
+    Frame at = 0;
     auto clip = sine(441, 1000, 0.5);
-    EXPECT_FALSE(mixer.sounding());
-    EXPECT_EQ(mixFrames(mixer, 10), std::vector<std::int16_t>(20, 0)) << "silence before";
-    EXPECT_NE(mixer.start(clip), 0u);
+    EXPECT_FALSE(mixer.soundingFrom(0));
+    EXPECT_EQ(mixFrames(mixer, at, 10), std::vector<std::int16_t>(20, 0)) << "silence before";
+    EXPECT_NE(mixer.start(clip, at), 0u);
+    EXPECT_EQ(mixer.end(), at + 1000);
     // In uneven pieces, as the output asks for them.
     std::vector<std::int16_t> heard;
     for (std::size_t piece : {7u, 300u, 1u, 692u, 50u}) {
-        const std::vector<std::int16_t> out = mixFrames(mixer, piece);
+        const std::vector<std::int16_t> out = mixFrames(mixer, at, piece);
         heard.insert(heard.end(), out.begin(), out.end());
     }
     ASSERT_EQ(heard.size(), 1050u * OutputChannels);
@@ -54,17 +59,18 @@ TEST(Mixer, PlaysAClipFromItsFirstToItsLastSampleThenSilence) {
         ASSERT_NEAR(heard[i], clip->samples[i], 1) << "sample " << i;
     EXPECT_TRUE(std::all_of(heard.begin() + std::ptrdiff_t(clip->samples.size()), heard.end(),
                             [](std::int16_t s) { return s == 0; }));
-    EXPECT_FALSE(mixer.sounding());
+    EXPECT_FALSE(mixer.soundingFrom(at));
 }
 
 TEST(Mixer, ARestartedClipStartsAgainFromItsFirstSample) {
     Mixer mixer;
+    Frame at = 0;
     auto clip = sine(441, 2000, 0.5);
-    const Mixer::VoiceId first = mixer.start(clip);
-    mixFrames(mixer, 500);
-    mixer.release(first);
-    mixer.start(clip);
-    const std::vector<std::int16_t> out = mixFrames(mixer, 400);
+    const Mixer::VoiceId first = mixer.start(clip, at);
+    mixFrames(mixer, at, 500);
+    mixer.release(first, at);
+    mixer.start(clip, at);
+    const std::vector<std::int16_t> out = mixFrames(mixer, at, 400);
     // The fading first voice adds to the restart for ReleaseFrames; after it, only the restart.
     for (std::size_t f = Mixer::ReleaseFrames; f < 400; ++f)
         ASSERT_NEAR(out[2 * f], clip->samples[2 * f], 1) << "frame " << f;
@@ -73,26 +79,28 @@ TEST(Mixer, ARestartedClipStartsAgainFromItsFirstSample) {
 // A released voice falls to silence within ReleaseFrames, in small steps: no click.
 TEST(Mixer, ReleaseFadesOutWithoutAJump) {
     Mixer mixer;
-    const Mixer::VoiceId voice = mixer.start(steady(10000, 20000));
-    mixFrames(mixer, 100);
-    mixer.release(voice);
-    mixer.release(voice); // twice changes nothing
-    const std::vector<std::int16_t> out = mixFrames(mixer, 300);
+    Frame at = 0;
+    const Mixer::VoiceId voice = mixer.start(steady(10000, 20000), at);
+    mixFrames(mixer, at, 100);
+    mixer.release(voice, at);
+    mixer.release(voice, at + 50); // twice changes nothing
+    const std::vector<std::int16_t> out = mixFrames(mixer, at, 300);
     int largestStep = std::abs(out[0] - 20000);
     for (std::size_t f = 1; f < 300; ++f)
         largestStep = std::max(largestStep, std::abs(out[2 * f] - out[2 * (f - 1)]));
     EXPECT_LE(largestStep, 20000 / Mixer::ReleaseFrames + 2);
     EXPECT_EQ(out[2 * Mixer::ReleaseFrames], 0);
-    EXPECT_FALSE(mixer.sounding());
-    mixer.release(voice); // an ended voice, or none, is ignored
-    mixer.release(0);
+    EXPECT_FALSE(mixer.soundingFrom(at));
+    mixer.release(voice, at); // an ended voice, or none, is ignored
+    mixer.release(0, at);
 }
 
 TEST(Mixer, VoicesAddUp) {
     Mixer mixer;
-    mixer.start(steady(100, 1000));
-    mixer.start(steady(50, 3000));
-    const std::vector<std::int16_t> out = mixFrames(mixer, 100);
+    Frame at = 0;
+    mixer.start(steady(100, 1000), 0);
+    mixer.start(steady(50, 3000), 0);
+    const std::vector<std::int16_t> out = mixFrames(mixer, at, 100);
     EXPECT_NEAR(out[0], 4000, 1);
     EXPECT_NEAR(out[2 * 49], 4000, 1);
     EXPECT_NEAR(out[2 * 50], 1000, 1);
@@ -102,9 +110,10 @@ TEST(Mixer, VoicesAddUp) {
 // of letting it wrap round or flatten against full scale, keeping each wave's shape and sign.
 TEST(Mixer, ASumOverFullScaleIsLimitedNotClipped) {
     Mixer mixer;
+    Frame at = 0;
     for (double hz : {82.41, 110.0, 146.83, 196.0, 246.94, 329.63})
-        mixer.start(sine(hz, OutputRate / 2, 1.0));
-    const std::vector<std::int16_t> out = mixFrames(mixer, OutputRate / 2);
+        mixer.start(sine(hz, OutputRate / 2, 1.0), 0);
+    const std::vector<std::int16_t> out = mixFrames(mixer, at, OutputRate / 2);
     const int ceiling = int(std::lround(Mixer::Ceiling * 32767));
     int peak = 0;
     for (std::int16_t s : out)
@@ -114,23 +123,93 @@ TEST(Mixer, ASumOverFullScaleIsLimitedNotClipped) {
 
     // Alone again, a quiet voice comes back to its own level once the limiter has recovered.
     Mixer quiet;
-    quiet.start(steady(OutputRate, 30000));
-    quiet.start(steady(OutputRate, 30000));
-    const std::vector<std::int16_t> limited = mixFrames(quiet, 10);
+    Frame quietAt = 0;
+    quiet.start(steady(OutputRate, 30000), 0);
+    quiet.start(steady(OutputRate, 30000), 0);
+    const std::vector<std::int16_t> limited = mixFrames(quiet, quietAt, 10);
     EXPECT_NEAR(limited[0], ceiling, 2);
     EXPECT_GT(limited[0], 0) << "no wrap-round";
 }
 
-TEST(Mixer, WithEveryVoiceBusyTheOldestGivesWay) {
+TEST(Mixer, WithEveryVoiceBusyTheOldestFadesOutToMakeRoom) {
     Mixer mixer;
-    const Mixer::VoiceId oldest = mixer.start(steady(1000, 100));
+    Frame at = 0;
+    const Mixer::VoiceId oldest = mixer.start(steady(1000, 100), 0);
     for (std::size_t i = 1; i < Mixer::MaxVoices; ++i)
-        mixer.start(steady(1000, 1));
-    mixer.start(steady(1000, 1000));
-    const std::vector<std::int16_t> out = mixFrames(mixer, 1);
-    EXPECT_NEAR(out[0], 1000 + int(Mixer::MaxVoices) - 1, 1) << "the oldest no longer sounds";
-    mixer.release(oldest); // harmless: that voice is gone
-    EXPECT_TRUE(mixer.sounding());
+        mixer.start(steady(1000, 1), 0);
+    mixer.start(steady(1000, 1000), 0);
+    const std::vector<std::int16_t> out = mixFrames(mixer, at, Mixer::ReleaseFrames + 1);
+    EXPECT_NEAR(out[0], 100 + 1000 + int(Mixer::MaxVoices) - 1, 1) << "fading, not cut";
+    EXPECT_NEAR(out[2 * Mixer::ReleaseFrames], 1000 + int(Mixer::MaxVoices) - 1, 1)
+        << "the oldest no longer sounds";
+    mixer.release(oldest, at); // harmless: that voice is gone
+    EXPECT_TRUE(mixer.soundingFrom(at));
+}
+
+// What an output does when a sound starts over sound it has queued: mix again from a frame it
+// mixed before. Up to that frame nothing changes; from it, what sounded goes on exactly as it
+// would have, with the new voice added, even where the limiter holds the level down.
+TEST(Mixer, MixingAgainFromAQueuedFrameChangesNothingBeforeTheNewSound) {
+    struct Case {
+        const char* what;
+        double level;      // of each of three loud sines
+        std::size_t again; // where the new sound starts, in frames
+    };
+    for (const Case& c : {
+             Case{"quiet, on a block's start", 0.2, 2 * Mixer::Block     },
+             Case{"limited, inside a block",   0.9, 3 * Mixer::Block + 77},
+             Case{"limited, near the start",   0.9, 5                    }
+    }) {
+        SCOPED_TRACE(c.what);
+        const std::size_t frames = 8 * Mixer::Block;
+        const auto setUp = [&](Mixer& mixer) {
+            for (double hz : {110.0, 220.5, 331.0})
+                mixer.start(sine(hz, frames, c.level), 0);
+        };
+        Mixer once;
+        setUp(once);
+        Frame onceAt = 0;
+        const std::vector<std::int16_t> before = mixFrames(once, onceAt, frames);
+
+        Mixer twice;
+        setUp(twice);
+        Frame at = 0;
+        mixFrames(twice, at, frames);
+        at = Frame(c.again);
+        const std::vector<std::int16_t> same = mixFrames(twice, at, frames - c.again);
+        EXPECT_TRUE(
+            std::equal(same.begin(), same.end(), before.begin() + std::ptrdiff_t(2 * c.again)))
+            << "mixed again unchanged";
+
+        at = Frame(c.again);
+        twice.start(steady(frames, 1), at);
+        const std::vector<std::int16_t> added = mixFrames(twice, at, frames - c.again);
+        int largest = 0;
+        for (std::size_t i = 0; i < added.size(); ++i)
+            largest = std::max(largest, std::abs(added[i] - before[2 * c.again + i]));
+        EXPECT_LE(largest, 2) << "only the new voice's own level added";
+    }
+}
+
+// Mixing runs on the sound library's thread: it must neither allocate nor free, whatever it is
+// asked to mix (pieces of any size, a stretch mixed again, voices ending and fading inside it).
+TEST(Mixer, MixingNeitherAllocatesNorFrees) {
+    Mixer mixer;
+    auto longClip = sine(220, 20000, 0.9);
+    auto shortClip = sine(330, 300, 0.9);
+    const Mixer::VoiceId voice = mixer.start(longClip, 0);
+    mixer.start(shortClip, 100);
+    mixer.release(voice, 5000);
+    std::vector<std::int16_t> out(4096 * OutputChannels);
+    const long allocated = test::heapCalls();
+    Frame at = 0;
+    for (std::size_t piece : {1u, 441u, 4096u, 7u, 2000u}) {
+        mixer.mix(at, std::span(out).first(piece * OutputChannels));
+        at += Frame(piece);
+    }
+    mixer.mix(300, out);  // again, from a queued frame
+    mixer.mix(6000, out); // on past every voice's end
+    EXPECT_EQ(test::heapCalls(), allocated);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -101,18 +102,56 @@ TEST(ClipFromWav, OtherRatesAreConvertedKeepingLengthAndPitch) {
     }
 }
 
-TEST(ClipFromWav, RefusesWhatTheHeaderCheckRefusesAndOverlongSounds) {
+TEST(ClipFromWav, RefusesWhatTheHeaderCheckRefuses) {
     Bytes cut = wavOf({0, 0, 0, 0}, 1, 44100, 16);
     cut.resize(30);
     EXPECT_EQ(clipFromWav(cut).problem, reasonOf(WavProblem::RiffSizeBeyondFile));
     EXPECT_EQ(clipFromWav(cut).clip, nullptr);
+}
 
-    const std::uint32_t rate = 8000;
-    const Bytes longest = wavOf(Bytes(std::size_t(MaxClipSeconds) * rate, 0x80), 1, rate, 8);
-    EXPECT_NE(clipFromWav(longest).clip, nullptr);
-    const Bytes tooLong = wavOf(Bytes(std::size_t(MaxClipSeconds) * rate + 1, 0x80), 1, rate, 8);
-    EXPECT_EQ(clipFromWav(tooLong).clip, nullptr);
-    EXPECT_EQ(clipFromWav(tooLong).problem, "longer than 120 seconds");
+// However long the file, the clip holds its first MaxClipSeconds, and says how long it was.
+TEST(ClipFromWav, ALongSoundIsCutToItsFirstSeconds) {
+    struct Case {
+        std::uint32_t rate;
+        std::size_t seconds;
+        bool shortened;
+    };
+    for (const Case& c : {
+             Case{8000,   MaxClipSeconds,     false},
+             Case{8000,   MaxClipSeconds + 1, true },
+             Case{192000, 80,                 true },
+             Case{44100,  30,                 true }
+    }) {
+        SCOPED_TRACE(::testing::Message() << c.seconds << " s at " << c.rate << " Hz");
+        Bytes samples(c.seconds * c.rate, 0xC0); // half scale, 8 bits
+        const std::size_t kept = std::size_t(MaxClipSeconds) * c.rate;
+        std::fill(samples.begin() + std::ptrdiff_t(kept - c.rate / 1000),
+                  samples.begin() + std::ptrdiff_t(kept),
+                  0x40); // the last millisecond kept, below zero
+        const ClipLoad load = clipFromWav(wavOf(samples, 1, c.rate, 8));
+        ASSERT_NE(load.clip, nullptr) << load.problem;
+        EXPECT_EQ(load.shortened(), c.shortened);
+        EXPECT_DOUBLE_EQ(load.fileSeconds, double(c.seconds));
+        EXPECT_NEAR(double(load.clip->frames()), double(MaxClipSeconds) * OutputRate, 1.0);
+        EXPECT_LT(*std::min_element(load.clip->samples.end() - 40, load.clip->samples.end()), 0)
+            << "the last kept frame is near the end";
+    }
+}
+
+// Float samples far beyond full scale, even the largest finite ones, stay sound at another rate:
+// full scale, never NaN (which the output would turn into silence).
+TEST(ClipFromWav, HugeFloatSamplesAreClampedBeforeInterpolation) {
+    Bytes samples;
+    for (int i = 0; i < 4800; ++i)
+        appendU32(samples, i % 2 ? 0x7F7FFFFFu : 0xFF7FFFFFu); // +-FLT_MAX
+    Bytes file = wavOf(samples, 1, 48000, 32);
+    file[20] = 3; // floating point
+    const ClipLoad load = clipFromWav(file);
+    ASSERT_NE(load.clip, nullptr) << load.problem;
+    int loud = 0;
+    for (std::int16_t s : load.clip->samples)
+        loud += std::abs(int(s)) > 16000;
+    EXPECT_GT(loud, int(load.clip->samples.size()) / 2);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // its defined outcome: a picture is shown or refused with a reason, a sound plays or is refused.
 // Nothing may crash or hang; the slowest case's time is printed as a figure.
 #include "ui/scales/picture_loader.h"
-#include "ui/toolkit/sound_player.h"
+#include "ui/sound/sound_player.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,11 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace plektaro::screens {
 
-using namespace toolkit;
+using sound::WavFilePlayer;
 namespace {
 
 struct Case {
@@ -81,16 +82,23 @@ TEST_F(BadFiles, EveryPictureIsShownOrRefusedWithAReason) {
 
 TEST_F(BadFiles, EverySoundPlaysOrIsRefusedWithoutHanging) {
     forEveryFile(
-        "sound", [](const QString& name) { return WavFilePlayer(name); },
-        [](const Case& c, WavFilePlayer& player) {
-            const bool played = player.clip() != nullptr;
+        "sound",
+        [](const QString& name) {
+            // Read and decoded by the time its clip is asked for.
+            auto player =
+                std::make_unique<WavFilePlayer>(name, std::make_shared<audio::SoundOutput>());
+            player->clip();
+            return player;
+        },
+        [](const Case& c, const std::unique_ptr<WavFilePlayer>& player) {
+            const bool played = player->clip() != nullptr;
             EXPECT_EQ(played ? "played" : "refused", c.outcome.toStdString());
             if (played) {
-                EXPECT_GT(player.clip()->frames(), 0u);
+                EXPECT_GT(player->clip()->frames(), 0u);
             }
-            player.reset();
-            player.play(); // harmless either way
-            player.reset();
+            player->reset();
+            player->play(); // harmless either way
+            player->reset();
         });
 }
 

@@ -2,7 +2,7 @@
 
 // A phrase player that sounds nothing and keeps every phrase it is told to play, in order.
 #include "audio/phrase.h"
-#include "ui/toolkit/sound_player.h"
+#include "ui/sound/sound_player.h"
 
 #include <cstddef>
 #include <memory>
@@ -28,12 +28,12 @@ public:
     std::vector<audio::Phrase> played;
 
     // Makes players that write to this log; the log must outlive them.
-    toolkit::PhrasePlayerFactory factory() {
+    sound::PhrasePlayerFactory factory() {
         return [this] { return std::make_unique<Player>(*this); };
     }
 
 private:
-    class Player : public toolkit::PhrasePlayer {
+    class Player : public sound::PhrasePlayer {
     public:
         explicit Player(PhraseLog& log)
             : log_(log) {}

@@ -23,9 +23,9 @@
 // correlation of at least WholeFloor: nothing else sounds. A string left out, one too many or one
 // at a wrong pitch brings it to about 0.9 or below.
 //
-// The strum is judged to the sample, so a dropout of the sink inside the judged stretch (see
-// HeardPhrase) spoils the recording, not the strum: it is strummed again, up to StrumAttempts
-// times in all.
+// Every test hears its phrase while the machine is kept busy (see OnTheSink), and a dropout of
+// the sink anywhere inside the phrase fails it: the output queues what it knows far ahead, so a
+// hole in the sound is its fault.
 //
 // A run has one note at a time, so each step is read on its own: McLeod's pitch estimate of the
 // stretch between one note's damping and the next one's start, in cents off the expected note.
@@ -83,8 +83,6 @@ constexpr double PitchSeconds = 1.0;
 constexpr double WrongShare = 0.5;
 constexpr double WholeFloor = 0.98;
 constexpr std::size_t DropoutSamples = 32;
-constexpr double LongestDropoutSeconds = 0.1;
-constexpr int StrumAttempts = 3;
 // Where a run note is read: after the previous note's damping and clear of the next note, with
 // room for an onset read a few milliseconds late.
 constexpr double RunLeadSeconds = audio::DampSeconds + 0.02;
@@ -110,27 +108,23 @@ std::vector<double> stringAlone(MidiNote note, std::size_t k, double seconds = a
     return {s.begin(), s.begin() + std::ptrdiff_t(std::min(s.size(), samplesOf(seconds)))};
 }
 
-// One phrase as heard, from a little before its onset to its end, with the sink's dropouts
-// closed. Under load the program's stream can miss its turn for a moment: the sink then plays
-// exact silence for a few milliseconds, and the stream goes on a little after where it stopped
-// (the tuner's sink tests meet the same hiccups). A stretch of at least DropoutSamples exact zeros
-// inside the phrase is such a dropout; it is cut, so that what follows lines up with the phrase
-// again within a millisecond. Each must stay a hiccup, no longer than LongestDropoutSeconds: a
-// pause is a fault.
+// One phrase as heard, from a little before its onset to its end, and its dropouts: where a
+// stream misses its turn, the sink plays exact silence, so a stretch of at least DropoutSamples
+// exact zeros inside the phrase is one.
 struct HeardPhrase {
     std::vector<double> samples;
     std::size_t onset = 0; // the first loud sample, less the echo (see soundsHeard)
     std::size_t dropouts = 0;
-    std::size_t longestDropout = 0;      // samples
-    std::optional<std::size_t> firstCut; // where the first dropout was cut out
+    std::size_t longestDropout = 0;       // samples
+    std::optional<std::size_t> firstDrop; // where the first dropout begins
 };
 
 std::string describe(const HeardPhrase& phrase) {
     std::string text = "onset " + std::to_string(msOf(phrase.onset)) + " ms into " +
                        std::to_string(msOf(phrase.samples.size())) + " ms, " +
                        std::to_string(phrase.dropouts) + " dropouts";
-    if (phrase.firstCut)
-        text += ", the first at " + std::to_string(msOf(*phrase.firstCut)) + " ms, the longest " +
+    if (phrase.firstDrop)
+        text += ", the first at " + std::to_string(msOf(*phrase.firstDrop)) + " ms, the longest " +
                 std::to_string(msOf(phrase.longestDropout)) + " ms";
     return text;
 }
@@ -154,19 +148,17 @@ std::optional<HeardPhrase> phraseIn(const std::vector<std::int16_t>& heard) {
     HeardPhrase phrase;
     const std::size_t from = onset - std::min(onset, samplesOf(SearchMarginSeconds));
     phrase.onset = onset - from;
-    for (std::size_t i = from; i < end;) {
+    phrase.samples.assign(heard.begin() + std::ptrdiff_t(from),
+                          heard.begin() + std::ptrdiff_t(end));
+    for (std::size_t i = onset; i < end;) {
         std::size_t zeros = 0;
         while (i + zeros < end && heard[i + zeros] == 0)
             ++zeros;
-        if (i >= onset && zeros >= DropoutSamples) {
-            if (!phrase.firstCut)
-                phrase.firstCut = phrase.samples.size();
+        if (zeros >= DropoutSamples) {
+            if (!phrase.firstDrop)
+                phrase.firstDrop = i - from;
             ++phrase.dropouts;
             phrase.longestDropout = std::max(phrase.longestDropout, zeros);
-        } else {
-            phrase.samples.insert(phrase.samples.end(), heard.begin() + std::ptrdiff_t(i),
-                                  heard.begin() +
-                                      std::ptrdiff_t(i + std::max<std::size_t>(zeros, 1)));
         }
         i += std::max<std::size_t>(zeros, 1);
     }
@@ -211,8 +203,7 @@ private:
 // each string's attack at its start.
 std::vector<double> expectStrum(const HeardPhrase& phrase, const std::vector<MidiNote>& notes) {
     SCOPED_TRACE(describe(phrase));
-    EXPECT_LE(judgedEnd(phrase, notes.size()), phrase.firstCut.value_or(SIZE_MAX))
-        << "a dropout where the strum is judged";
+    EXPECT_EQ(phrase.dropouts, 0u) << "a hole in the strum";
     const StrumSearch search(phrase, notes.size());
     const std::size_t gap = samplesOf(audio::StrumGapSeconds);
 
@@ -268,7 +259,7 @@ void expectAbsent(const HeardPhrase& phrase, std::size_t strings, MidiNote note,
 // last step the last note ringing on alone.
 void expectRun(const HeardPhrase& phrase, const std::vector<MidiNote>& notes) {
     SCOPED_TRACE(describe(phrase));
-    EXPECT_LE(phrase.longestDropout, samplesOf(LongestDropoutSeconds)) << "a pause, no hiccup";
+    EXPECT_EQ(phrase.dropouts, 0u) << "a hole in the run";
     const std::size_t step = samplesOf(audio::RunStepSeconds);
     for (std::size_t k = 0; k <= notes.size(); ++k) {
         const bool ringing = k == notes.size();
@@ -289,10 +280,9 @@ void expectRun(const HeardPhrase& phrase, const std::vector<MidiNote>& notes) {
 
 // A recorder on the sink, started before any screen, and a way to hear what a click starts.
 struct PhrasesOnTheSink : test::OnTheSink {
-    static void showConnected(QWidget& screen) {
+    void showConnected(QWidget& screen) {
         screen.show();
-        ASSERT_TRUE(
-            test::runEventsUntil([] { return audio::SoundOutput::shared().isOpen(); }, 5000));
+        ASSERT_TRUE(test::runEventsUntil([this] { return output->isOpen(); }, 5000));
     }
 
     // Takes in what the sink played while nothing read it: working out what the last sound was
@@ -344,7 +334,7 @@ struct StrumOnTheSink : PhrasesOnTheSink {
         PhrasesOnTheSink::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        chart = std::make_unique<ChordChart>();
+        chart = std::make_unique<ChordChart>(sound::synthPhrasePlayers(output));
         chart->loadHandling();
         showConnected(*chart);
     }
@@ -359,27 +349,18 @@ struct StrumOnTheSink : PhrasesOnTheSink {
         ASSERT_EQ(chart->control<Label>("Label22").caption(), item);
     }
 
-    // Clicks the diagram's empty part, right of the strings, and hears the strum of `strings`
-    // strings, again if the sink dropped out where it is judged.
-    std::optional<HeardPhrase> strum(std::size_t strings) {
+    // Clicks the diagram's empty part, right of the strings, and hears the strum.
+    std::optional<HeardPhrase> strum() {
         const Frame& diagram = chart->control<Frame>("Frame1");
         const QPoint at = diagram.mapTo(chart.get(), toPixels(Point{3600, 3000}));
-        std::optional<HeardPhrase> phrase;
-        for (int attempt = 1; attempt <= StrumAttempts; ++attempt) {
-            phrase = phraseIn(hear(
-                [&] { QTest::mouseClick(chart->windowHandle(), Qt::LeftButton, {}, at); }, 10000));
-            if (!phrase || judgedEnd(*phrase, strings) <= phrase->firstCut.value_or(SIZE_MAX))
-                break;
-            std::fprintf(stderr, "note: strum %d of at most %d heard with a dropout (%s)\n",
-                         attempt, StrumAttempts, describe(*phrase).c_str());
-        }
-        return phrase;
+        return phraseIn(
+            hear([&] { QTest::mouseClick(chart->windowHandle(), Qt::LeftButton, {}, at); }, 10000));
     }
 };
 
 TEST_F(StrumOnTheSink, CMajorSoundsItsFiveStringsLowToHigh) {
     choose(QStringLiteral("C Major"));
-    const std::optional<HeardPhrase> heard = strum(5);
+    const std::optional<HeardPhrase> heard = strum();
     ASSERT_TRUE(heard) << "nothing heard";
     expectStrum(*heard, {48, 52, 55, 60, 64}); // C3 E3 G3 C4 E4
 }
@@ -390,7 +371,7 @@ TEST_F(StrumOnTheSink, TheLowEBoxDecidesWhetherE2Sounds) {
     std::vector<double> attacks;
     {
         SCOPED_TRACE("ticked");
-        const std::optional<HeardPhrase> ticked = strum(6);
+        const std::optional<HeardPhrase> ticked = strum();
         ASSERT_TRUE(ticked) << "nothing heard";
         attacks = expectStrum(*ticked, {40, 47, 52, 56, 59, 64}); // E2 B2 E3 G#3 B3 E4
     }
@@ -398,7 +379,7 @@ TEST_F(StrumOnTheSink, TheLowEBoxDecidesWhetherE2Sounds) {
     QTest::mouseClick(&chart->control<CheckBox>("Check1"), Qt::LeftButton);
     ASSERT_FALSE(chart->control<CheckBox>("Check1").isChecked());
     SCOPED_TRACE("unticked");
-    const std::optional<HeardPhrase> unticked = strum(5);
+    const std::optional<HeardPhrase> unticked = strum();
     ASSERT_TRUE(unticked) << "nothing heard";
     expectStrum(*unticked, {47, 52, 56, 59, 64});
     // E2 as it sounded in the ticked strum, the first string, is nowhere near as strong here.
@@ -417,7 +398,7 @@ struct RunOnTheSink : PhrasesOnTheSink {
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(QDir::setCurrent(folder.path()));
-        viewer = std::make_unique<ScaleViewer>();
+        viewer = std::make_unique<ScaleViewer>(sound::synthPhrasePlayers(output));
         viewer->loadHandling();
         showConnected(*viewer);
     }

@@ -19,8 +19,10 @@ namespace {
 // The real screens, with their load and unload handling counted.
 template <class Screen> class Counted : public Screen {
 public:
-    Counted(std::map<std::string, int>& counts, std::string name)
-        : counts_(counts)
+    template <class... Players>
+    Counted(std::map<std::string, int>& counts, std::string name, Players&&... players)
+        : Screen(std::forward<Players>(players)...)
+        , counts_(counts)
         , name_(std::move(name)) {}
     void loadHandling() override {
         ++counts_["load " + name_];
@@ -39,19 +41,25 @@ private:
 struct ShellFixture : ::testing::Test {
     std::map<std::string, int> counts;
     int endings = 0;
-    Shell shell{[this](ScreenId id) { return counted(id); }, [this] { ++endings; }};
+    Shell shell{[this](ScreenId id, Sound sound) { return counted(id, std::move(sound)); },
+                [this] { ++endings; }};
 
-    std::unique_ptr<toolkit::Form> counted(ScreenId id) {
+    using Sound = std::shared_ptr<audio::SoundOutput>;
+
+    std::unique_ptr<toolkit::Form> counted(ScreenId id, const Sound& sound) {
         const std::string name(nameOf(id));
         switch (id) {
         case ScreenId::MainMenu:
             return std::make_unique<Counted<screens::MainMenu>>(counts, name);
         case ScreenId::ChordChart:
-            return std::make_unique<Counted<screens::ChordChart>>(counts, name);
+            return std::make_unique<Counted<screens::ChordChart>>(counts, name,
+                                                                  sound::synthPhrasePlayers(sound));
         case ScreenId::Tuner:
-            return std::make_unique<Counted<screens::Tuner>>(counts, name);
+            return std::make_unique<Counted<screens::Tuner>>(counts, name,
+                                                             sound::wavFilePlayers(sound));
         case ScreenId::ScaleViewer:
-            return std::make_unique<Counted<screens::ScaleViewer>>(counts, name);
+            return std::make_unique<Counted<screens::ScaleViewer>>(
+                counts, name, sound::synthPhrasePlayers(sound));
         }
         return nullptr;
     }
@@ -128,7 +136,7 @@ TEST_F(ShellFixture, ExitItemsEndTheProgramWithoutAnyUnloadHandling) {
     }) {
         SCOPED_TRACE(exitItem);
         int ended = 0;
-        Shell s{[&](ScreenId id) { return counted(id); }, [&] { ++ended; }};
+        Shell s{[&](ScreenId id, Sound sound) { return counted(id, sound); }, [&] { ++ended; }};
         s.start();
         emit s.screen(ScreenId::MainMenu)->control<toolkit::Label>(label).clicked();
         s.screen(screen)->menuItem(exitItem)->trigger();

@@ -14,7 +14,7 @@ namespace plektaro::screens {
 using namespace toolkit;
 using namespace chord_chart;
 
-ChordChart::ChordChart(const PhrasePlayerFactory& makePlayer)
+ChordChart::ChordChart(const sound::PhrasePlayerFactory& makePlayer)
     : Form(Window, Menus)
     , player_(makePlayer()) {
     controls_ = buildLayout(*this, Layout);

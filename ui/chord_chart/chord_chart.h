@@ -2,9 +2,9 @@
 
 #include "core/chord_library.h"
 #include "core/fretboard.h"
+#include "ui/sound/sound_player.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/layout.h"
-#include "ui/toolkit/sound_player.h"
 
 #include <memory>
 
@@ -23,8 +23,7 @@ class ChordChart : public toolkit::Form {
     Q_OBJECT
 public:
     // `makePlayer` makes the player that strums the diagram.
-    explicit ChordChart(
-        const toolkit::PhrasePlayerFactory& makePlayer = toolkit::makeSynthPhrasePlayer);
+    explicit ChordChart(const sound::PhrasePlayerFactory& makePlayer);
     ~ChordChart() override;
 
     void loadHandling() override;
@@ -37,7 +36,7 @@ private:
     // Strums every string the diagram shows as played: at its marker's fret, or open where ticked.
     void strum();
 
-    std::unique_ptr<toolkit::PhrasePlayer> player_;
+    std::unique_ptr<sound::PhrasePlayer> player_;
     toolkit::Controls controls_;
 };
 

@@ -5,7 +5,6 @@
 
 namespace plektaro::diagnostics {
 
-Q_LOGGING_CATEGORY(soundLog, "plektaro.sound")
 Q_LOGGING_CATEGORY(sponsorLog, "plektaro.sponsor")
 
 namespace {

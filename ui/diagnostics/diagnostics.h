@@ -2,12 +2,11 @@
 
 // What the program says on standard error. Each part warns through its own category of the
 // plektaro family, and each message is its whole line as the user reads it, prefix included
-// ("plektaro: cannot play sound \"A.wav\": file not found").
+// ("plektaro: sponsor panels stay empty: …"). Sounds say theirs through audio::warn().
 #include <QLoggingCategory>
 
 namespace plektaro::diagnostics {
 
-Q_DECLARE_LOGGING_CATEGORY(soundLog)   // plektaro.sound: a string sound that cannot be played
 Q_DECLARE_LOGGING_CATEGORY(sponsorLog) // plektaro.sponsor: sponsor panels that stay empty
 
 // Installs the program's message handler: a message of a plektaro category goes to standard

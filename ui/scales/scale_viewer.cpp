@@ -49,7 +49,7 @@ constexpr Handle<CommandButton> Command1 = handleOf<CommandButton>(Layout, "Comm
 
 } // namespace
 
-ScaleViewer::ScaleViewer(const PhrasePlayerFactory& makePlayer)
+ScaleViewer::ScaleViewer(const sound::PhrasePlayerFactory& makePlayer)
     : Form(Window, Menus)
     , player_(makePlayer()) {
     controls_ = buildLayout(*this, Layout);

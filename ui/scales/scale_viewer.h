@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/sound/sound_player.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/layout.h"
-#include "ui/toolkit/sound_player.h"
 
 #include <cstddef>
 #include <memory>
@@ -18,8 +18,7 @@ class ScaleViewer : public toolkit::Form {
     Q_OBJECT
 public:
     // `makePlayer` makes the player of the scale runs.
-    explicit ScaleViewer(
-        const toolkit::PhrasePlayerFactory& makePlayer = toolkit::makeSynthPhrasePlayer);
+    explicit ScaleViewer(const sound::PhrasePlayerFactory& makePlayer);
     ~ScaleViewer() override;
 
 private:
@@ -35,7 +34,7 @@ private:
         std::size_t tonic;
     };
     std::optional<Shown> shown_;
-    std::unique_ptr<toolkit::PhrasePlayer> player_;
+    std::unique_ptr<sound::PhrasePlayer> player_;
     toolkit::Controls controls_;
 };
 

@@ -163,7 +163,7 @@ QImage stringStrip(StringIndex string) {
 
 } // namespace
 
-Tuner::Tuner(const SoundPlayerFactory& makePlayer)
+Tuner::Tuner(const sound::SoundPlayerFactory& makePlayer)
     : Form(Window, Menus) {
     controls_ = buildLayout(*this, Layout);
     menuItems()[std_]->setChecked(true);

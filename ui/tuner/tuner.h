@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/tunings.h"
+#include "ui/sound/sound_player.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/layout.h"
-#include "ui/toolkit/sound_player.h"
 
 #include <array>
 #include <memory>
@@ -115,10 +115,10 @@ class Tuner : public toolkit::Form {
 public:
     // `makePlayer` makes the nine players, MediaPlayer1 to MediaPlayer9 in order, each with its
     // file name.
-    explicit Tuner(const toolkit::SoundPlayerFactory& makePlayer = toolkit::makeWavFilePlayer);
+    explicit Tuner(const sound::SoundPlayerFactory& makePlayer);
     ~Tuner() override;
 
-    toolkit::SoundPlayer& player(StringSound sound) const { return *players_[indexOf(sound)]; }
+    sound::SoundPlayer& player(StringSound sound) const { return *players_[indexOf(sound)]; }
 
 private:
     // A click on string picture `picture` (an index into StringPictures): reset every player,
@@ -130,7 +130,7 @@ private:
     void choose(std::size_t choice);
 
     toolkit::Controls controls_;
-    std::array<std::unique_ptr<toolkit::SoundPlayer>, StringSoundCount> players_;
+    std::array<std::unique_ptr<sound::SoundPlayer>, StringSoundCount> players_;
 };
 
 } // namespace plektaro::screens

@@ -136,7 +136,8 @@ template <class T> void expectInside(const T& control, std::string_view containe
 // ---- Declared layout ----------------------------------------------------------------------------
 
 struct DeclaredChart : ::testing::Test {
-    ChordChart chart; // created, not loaded
+    test::PhraseLog phrases;
+    ChordChart chart{phrases.factory()}; // created, not loaded
 };
 
 TEST_F(DeclaredChart, DiagramIsDeclaredShiftedRightWithItsMarkersAtTheirDesignPlaces) {
@@ -232,7 +233,8 @@ TEST_F(DeclaredChart, EachPickerListsItsOwnChordsInLibraryOrderBehindItsPrompt) 
 // ---- After loading ------------------------------------------------------------------------------
 
 struct LoadedChart : ::testing::Test {
-    ChordChart chart;
+    test::PhraseLog phrases;
+    ChordChart chart{phrases.factory()};
     void SetUp() override {
         chart.loadHandling();
         chart.show();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/toolkit/sound_player.h"
+#include "ui/sound/sound_player.h"
 
 #include <functional>
 #include <string>
@@ -16,8 +16,8 @@ public:
     // Runs inside every play(), while the screen's handler is still on the stack.
     std::function<void()> onPlay;
 
-    toolkit::SoundPlayerFactory factory() {
-        return [this](const QString& fileName) -> std::unique_ptr<toolkit::SoundPlayer> {
+    sound::SoundPlayerFactory factory() {
+        return [this](const QString& fileName) -> std::unique_ptr<sound::SoundPlayer> {
             return std::make_unique<Player>(fileName, *this);
         };
     }
@@ -35,7 +35,7 @@ public:
     }
 
 private:
-    class Player : public toolkit::SoundPlayer {
+    class Player : public sound::SoundPlayer {
     public:
         Player(const QString& fileName, Recorder& recorder)
             : SoundPlayer(fileName)

@@ -2,7 +2,9 @@
 
 // Whether a sound server answers: the tests that record what it plays need one (the test command
 // starts one with a null sink).
+#include "audio/sound_output.h"
 #include "sink_recorder.h"
+#include "tests/support/busy_machine.h"
 #include "tests/support/event_loop_wait.h"
 #include "tests/support/services.h"
 
@@ -28,13 +30,19 @@ inline bool soundServerRuns() {
 
 // A test that listens to the sink: a recorder connected before anything plays, which has
 // already heard silence (an idle null sink renders far ahead, and a recorder that connects late
-// waits for it). Skipped where no sound server runs.
+// waits for it), on a machine kept busy all the while: what is heard must come through whole
+// however busy the machine is. Skipped where no sound server runs.
 struct OnTheSink : ::testing::Test {
+    std::unique_ptr<BusyMachine> busy;
     std::unique_ptr<SinkRecorder> recorder;
+    // The output the screens under test play through, as the program's shell would hand it.
+    std::shared_ptr<audio::SoundOutput> output = std::make_shared<audio::SoundOutput>();
 
     void SetUp() override {
         PLEKTARO_NEED_SERVICE(soundServerRuns(), "no sound server: pactl info fails or "
                                                  "XDG_RUNTIME_DIR has no pulse socket");
+        busy = std::make_unique<BusyMachine>();
+        PLEKTARO_NEED_SERVICE(busy->busy(), "stress-ng does not run, so the machine is not busy");
         recorder = std::make_unique<SinkRecorder>();
         ASSERT_TRUE(recorder->started());
         ASSERT_TRUE(runEventsUntil(

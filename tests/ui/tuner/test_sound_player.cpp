@@ -4,7 +4,7 @@
 #include "tests/support/byte_view.h"
 #include "tests/support/stderr_capture.h"
 #include "tone_file.h"
-#include "ui/toolkit/sound_player.h"
+#include "ui/sound/sound_player.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-namespace plektaro::toolkit {
+namespace plektaro::sound {
 
 namespace {
 
@@ -72,6 +72,7 @@ constexpr std::string_view WarningMark = "cannot play sound";
 // Each test runs in its own empty working directory.
 struct InWorkingDir : ::testing::Test {
     QTemporaryDir dir;
+    Output output = std::make_shared<audio::SoundOutput>();
     QString previous = QDir::currentPath();
 
     void SetUp() override {
@@ -122,10 +123,6 @@ void makeFloat16(const QString& p) {
     bytes[20] = 3; // the format code: floating point, but in 16 bits
     test::writeFile(p, bytes);
 }
-// Within the size limit, but over the length limit once at the output's rate.
-void makeTooLong(const QString& p) {
-    test::writeTone(p, {.seconds = 121, .rate = 8000, .bits = 8});
-}
 void makeTooLarge(const QString& p) {
     QFile file(p);
     if (file.open(QIODevice::WriteOnly) && file.write(Good) == Good.size())
@@ -147,7 +144,6 @@ const BadSound BadSounds[] = {
     {"Claims4GB",       makeClaims4GB,       reasonOf(WavProblem::RiffSizeBeyondFile)},
     {"DataClaims4GB",   makeDataClaims4GB,   reasonOf(WavProblem::DataBeyondFile)},
     {"Float16Samples",  makeFloat16,         reasonOf(WavProblem::BitsPerSample)},
-    {"TooLong",         makeTooLong,         "longer than 120 seconds"},
     {"TooLarge",        makeTooLarge,        "larger than 16 MiB"},
     {"Fifo",            makeFifo,            "not a regular file"},
     {"Directory",       makeDirectory,       "not a regular file"},
@@ -162,7 +158,7 @@ TEST_P(RefusedSound, StaysSilentAndSaysWhyOnOneLine) {
     Watchdog watchdog(std::chrono::seconds(20));
     StderrCapture capture;
 
-    WavFilePlayer player("x.wav");
+    WavFilePlayer player("x.wav", output);
     player.reset();
     player.play();
     player.reset();
@@ -201,9 +197,9 @@ TEST_F(InWorkingDir, AcceptedFormsBecomeTheSameClip) {
         const QString name = QString("tone%1.wav").arg(i);
         ASSERT_TRUE(test::writeTone(pathOf(name), tone));
         StderrCapture capture;
-        WavFilePlayer player(name);
-        EXPECT_EQ(lineCount(capture.finish(), WarningMark), 0);
+        WavFilePlayer player(name, output);
         ASSERT_NE(player.clip(), nullptr);
+        EXPECT_EQ(lineCount(capture.finish(), WarningMark), 0);
         const audio::Clip& clip = *player.clip();
         EXPECT_NEAR(double(clip.frames()), tone.seconds * audio::OutputRate, 2.0);
         int peak = 0;
@@ -219,9 +215,21 @@ TEST_F(InWorkingDir, AcceptedFormsBecomeTheSameClip) {
     }
 }
 
+// A long sound plays its first seconds, and says so once: a reference tone is not a song.
+TEST_F(InWorkingDir, ALongSoundPlaysItsFirstSecondsAndSaysSo) {
+    ASSERT_TRUE(test::writeTone(pathOf("long.wav"), {.seconds = 121, .rate = 8000, .bits = 8}));
+    StderrCapture capture;
+    WavFilePlayer player("long.wav", output);
+    ASSERT_NE(player.clip(), nullptr);
+    EXPECT_EQ(player.clip()->frames(), std::size_t(audio::MaxClipSeconds) * audio::OutputRate);
+    const std::string err = capture.finish();
+    EXPECT_EQ(lineCount(err, WarningMark), 1) << err;
+    EXPECT_NE(err.find("it lasts 121.0 seconds; only its first 10 play"), std::string::npos) << err;
+}
+
 TEST_F(InWorkingDir, TheFileIsReadOnceWhenThePlayerIsMade) {
     ASSERT_TRUE(test::writeTone(pathOf("A.wav"), {.hz = 110}));
-    WavFilePlayer player("A.wav");
+    WavFilePlayer player("A.wav", output);
     ASSERT_NE(player.clip(), nullptr);
     const std::vector<std::int16_t> checked = player.clip()->samples;
     // Replaced by another sound, then by a pipe that would block any reader: what plays is
@@ -239,7 +247,7 @@ TEST_F(InWorkingDir, TheFileIsReadOnceWhenThePlayerIsMade) {
 
 TEST_F(InWorkingDir, TheFileNameIsResolvedWhenThePlayerIsMade) {
     ASSERT_TRUE(test::writeTone(pathOf("A.wav"), {}));
-    WavFilePlayer player("A.wav");
+    WavFilePlayer player("A.wav", output);
     QTemporaryDir elsewhere;
     QDir::setCurrent(elsewhere.path());
     EXPECT_EQ(player.fileName(), "A.wav");
@@ -250,10 +258,10 @@ TEST_F(InWorkingDir, TheFileNameIsResolvedWhenThePlayerIsMade) {
 TEST_F(InWorkingDir, NamesAreTakenExactlyAsWritten) {
     ASSERT_TRUE(test::writeTone(pathOf("a.wav"), {}));
     StderrCapture capture;
-    WavFilePlayer player("A.wav"); // a capital A: another file
+    WavFilePlayer player("A.wav", output); // a capital A: another file
     EXPECT_EQ(player.clip(), nullptr);
     EXPECT_EQ(lineCount(capture.finish(), "no such file"), 1);
 }
 
 } // namespace
-} // namespace plektaro::toolkit
+} // namespace plektaro::sound

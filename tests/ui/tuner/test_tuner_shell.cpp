@@ -19,12 +19,14 @@ using test::Recorder;
 
 struct TunerInShell : ::testing::Test {
     Recorder players;
-    Shell shell{[this](ScreenId id) -> std::unique_ptr<toolkit::Form> {
-                    if (id == ScreenId::Tuner)
-                        return std::make_unique<screens::Tuner>(players.factory());
-                    return makeScreen(id);
-                },
-                [] {}};
+    Shell shell{
+        [this](ScreenId id,
+               std::shared_ptr<audio::SoundOutput> sound) -> std::unique_ptr<toolkit::Form> {
+            if (id == ScreenId::Tuner)
+                return std::make_unique<screens::Tuner>(players.factory());
+            return makeScreen(id, std::move(sound));
+        },
+        [] {}};
 
     void SetUp() override { shell.start(); }
     void TearDown() override {

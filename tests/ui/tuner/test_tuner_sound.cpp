@@ -6,8 +6,8 @@
 #include "tests/support/event_loop_wait.h"
 #include "tests/support/services.h"
 #include "tone_file.h"
+#include "ui/sound/sound_player.h"
 #include "ui/toolkit/drawn.h"
-#include "ui/toolkit/sound_player.h"
 #include "ui/toolkit/windows.h"
 #include "ui/tuner/tuner.h"
 
@@ -32,6 +32,8 @@ namespace {
 
 constexpr int Loud = 3000; // the tones are at half of full scale, 16384
 constexpr std::size_t Window = 256;
+// The longest quiet that still counts as inside one sound: a hole this long is heard.
+constexpr double MaxGapSeconds = 0.01;
 
 std::string describe(const std::vector<test::Run>& runs, const std::vector<std::int16_t>& heard) {
     std::string text = "sounds heard (start s, length s, Hz):";
@@ -58,11 +60,10 @@ struct TunerOnTheSink : test::OnTheSink {
                 dir.filePath(QString::fromUtf8(file.data(), qsizetype(file.size()))), tone));
         const QString previous = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(dir.path()));
-        tuner = std::make_unique<Tuner>();
+        tuner = std::make_unique<Tuner>(sound::wavFilePlayers(output));
         QDir::setCurrent(previous);
         tuner->show();
-        ASSERT_TRUE(
-            test::runEventsUntil([] { return audio::SoundOutput::shared().isOpen(); }, 5000));
+        ASSERT_TRUE(test::runEventsUntil([this] { return output->isOpen(); }, 5000));
     }
 
     // What is heard from now on is the test's: anything the sink delivers late from before the
@@ -94,19 +95,21 @@ struct TunerOnTheSink : test::OnTheSink {
     }
 };
 
-// Clicking one string again and again sounds it every time, from its first sample to its last.
-TEST_F(TunerOnTheSink, OneStringClickedTwelveTimesSoundsTwelveTimesWhole) {
+// Clicking one string again and again sounds it every time, from its first sample to its last,
+// without a hole: a gap of MaxGapSeconds inside a sound splits it in two.
+TEST_F(TunerOnTheSink, OneStringClickedTwentyTimesSoundsTwentyTimesWhole) {
     constexpr double Seconds = 0.3;
+    constexpr int Clicks = 20;
     makeTuner({
         {"ook.wav", {.hz = 220, .seconds = Seconds}}
     });
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < Clicks; ++i) {
         click("Image1");
         runEventsFor(500);
     }
     const std::vector<test::Run> runs = listenUntilQuiet(300);
-    const std::vector<test::Heard> sounds = test::soundsHeard(runs);
-    ASSERT_EQ(sounds.size(), 12u) << describe(runs, recorder->samples());
+    const std::vector<test::Heard> sounds = test::soundsHeard(runs, MaxGapSeconds);
+    ASSERT_EQ(sounds.size(), std::size_t(Clicks)) << describe(runs, recorder->samples());
     for (const test::Heard& sound : sounds) {
         SCOPED_TRACE(describe(runs, recorder->samples()));
         EXPECT_NEAR(sound.loudSeconds, Seconds, 0.015) << "the whole sound";
@@ -127,13 +130,13 @@ TEST_F(TunerOnTheSink, ASecondStringCutsTheFirstOff) {
     const double firstSeconds = double(between.elapsed()) / 1000; // a busy machine takes longer
     click("Image2");
     const std::vector<test::Run> runs = listenUntilQuiet(300);
-    const std::vector<test::Heard> sounds = test::soundsHeard(runs);
+    const std::vector<test::Heard> sounds = test::soundsHeard(runs, MaxGapSeconds);
     ASSERT_EQ(sounds.size(), 1u) << describe(runs, recorder->samples());
     const test::Heard& heard = sounds.front();
-    // The first string until the second click, within what was already queued, then all of
-    // the second: not the first's two seconds.
-    EXPECT_NEAR(heard.loudSeconds, firstSeconds + 0.6, 0.08)
-        << "the first string did not play on to its end";
+    // The first string at least until the second click (later if the busy machine held the
+    // click back), with no hole, then all of the second: not the first's two seconds.
+    EXPECT_GE(heard.loudSeconds, firstSeconds + 0.6 - 0.015) << "a string cut short";
+    EXPECT_LT(heard.loudSeconds, 2.0) << "the first string played on to its end";
     const std::size_t tenth = test::RecordRate / 10;
     EXPECT_NEAR(
         test::frequencyIn(recorder->samples(), heard.begin + tenth / 2, heard.begin + 2 * tenth),
@@ -156,7 +159,7 @@ TEST_F(TunerOnTheSink, TheDropDPanelPlaysTheLowD) {
     QTest::mouseClick(tuner->windowHandle(), Qt::LeftButton, {},
                       panel.mapTo(tuner.get(), toPixels(picture.place()).center()));
     const std::vector<test::Run> runs = listenUntilQuiet(200);
-    const std::vector<test::Heard> sounds = test::soundsHeard(runs);
+    const std::vector<test::Heard> sounds = test::soundsHeard(runs, MaxGapSeconds);
     ASSERT_EQ(sounds.size(), 1u) << describe(runs, recorder->samples());
     EXPECT_NEAR(sounds[0].loudSeconds, 1.0, 0.015);
     const test::Run& longest = *std::ranges::max_element(runs, {}, &test::Run::seconds);

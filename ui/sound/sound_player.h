@@ -9,7 +9,10 @@
 #include <memory>
 #include <utility>
 
-namespace plektaro::toolkit {
+namespace plektaro::sound {
+
+// The program's sound output, as the players share it: it lives as long as the last of them.
+using Output = std::shared_ptr<audio::SoundOutput>;
 
 // One sound file, played on request. The file name is set when the player is made and never
 // changes; making a player starts no sound.
@@ -44,16 +47,19 @@ inline constexpr qint64 MaxSoundFileBytes = 16 * 1024 * 1024;
 
 // Plays a WAV file through the program's sound output.
 //
-// The file name is looked up in the working directory when the player is made, and the file is
-// read then, once: it must be a regular file of at most MaxSoundFileBytes, opened without
-// blocking, whose header passes the WAV check. The samples are decoded by the same parser that
-// checked them and converted once to the output's format, so what plays is exactly what was
-// checked, whatever happens to the file afterwards. A file that fails leaves the player silent,
-// and one line on standard error names the file and the reason.
+// The file name is looked up in the working directory when the player is made. The file is read
+// and decoded once, on the program's one sound-decoding thread, so that making a player (the
+// tuner makes nine when it opens) never waits for a file, and at most one file is in memory at a
+// time; play() and clip() wait for it if it is not done yet (a few milliseconds for an ordinary
+// file). The file must be a regular file of at most MaxSoundFileBytes, opened without blocking,
+// whose header passes the WAV check. The samples are decoded by the same parser that checked
+// them, straight into the output's format, so what plays is exactly what was checked, whatever
+// happens to the file afterwards; a sound longer than audio::MaxClipSeconds plays its first
+// seconds. A file that fails leaves the player silent. Either is said on standard error, on one
+// line naming the file.
 class WavFilePlayer final : public SoundPlayer {
 public:
-    explicit WavFilePlayer(const QString& fileName,
-                           audio::SoundOutput& output = audio::SoundOutput::shared());
+    WavFilePlayer(const QString& fileName, Output output);
     ~WavFilePlayer() override;
 
     // Silences this player's sound within a few milliseconds; the next play() starts afresh.
@@ -64,19 +70,19 @@ public:
     // The absolute path the file name was resolved to.
     const QString& path() const { return path_; }
     // What plays, at the output's format, or none if the file was refused.
-    const audio::Clip* clip() const { return clip_.get(); }
+    const audio::Clip* clip() const;
 
 private:
-    void warn(const QString& reason) const;
+    struct Decoding;
 
     QString path_;
-    audio::SoundOutput& output_;
-    std::shared_ptr<const audio::Clip> clip_;
+    Output output_;
+    std::shared_ptr<Decoding> decoding_;
     audio::Mixer::VoiceId voice_ = 0;
 };
 
-// The program's players: a WavFilePlayer for every file.
-std::unique_ptr<SoundPlayer> makeWavFilePlayer(const QString& fileName);
+// Makes WavFilePlayers that play through `output`.
+SoundPlayerFactory wavFilePlayers(Output output);
 
 // Plays phrases made up on the spot: a strummed chord, a scale run. One player sounds one phrase
 // at a time; a new phrase damps the one before, as a hand on the strings would.
@@ -95,7 +101,7 @@ using PhrasePlayerFactory = std::function<std::unique_ptr<PhrasePlayer>()>;
 // through the program's sound output, which it opens when made.
 class SynthPhrasePlayer final : public PhrasePlayer {
 public:
-    explicit SynthPhrasePlayer(audio::SoundOutput& output = audio::SoundOutput::shared());
+    explicit SynthPhrasePlayer(Output output);
     ~SynthPhrasePlayer() override;
     SynthPhrasePlayer(const SynthPhrasePlayer&) = delete;
     SynthPhrasePlayer& operator=(const SynthPhrasePlayer&) = delete;
@@ -103,10 +109,11 @@ public:
     void play(const audio::Phrase& phrase) override;
 
 private:
-    audio::SoundOutput& output_;
+    Output output_;
     audio::Mixer::VoiceId voice_ = 0;
 };
 
-std::unique_ptr<PhrasePlayer> makeSynthPhrasePlayer();
+// Makes SynthPhrasePlayers that play through `output`.
+PhrasePlayerFactory synthPhrasePlayers(Output output);
 
-} // namespace plektaro::toolkit
+} // namespace plektaro::sound
