@@ -259,7 +259,8 @@ PitchDetector::Peak PitchDetector::peakAt(std::size_t t) const {
     const double bend = before - 2.0 * here + after;
     if (bend >= 0.0)
         return {double(t), here};
-    const double shift = 0.5 * (before - after) / bend;
+    // Within half a lag of t when t is a local maximum; held there when noise bends it oddly.
+    const double shift = std::clamp(0.5 * (before - after) / bend, -0.5, 0.5);
     return {double(t) + shift, here - 0.25 * (before - after) * shift};
 }
 
@@ -280,8 +281,9 @@ std::optional<PitchDetector::Peak> PitchDetector::firstClearPeak() const {
         for (; t <= maxLag_ && nsdf_[t] > 0.0; ++t)
             if (t >= minLag_ && (top == 0 || nsdf_[t] > nsdf_[top]))
                 top = t;
-        // A stretch cut off at the longest lag counts only if it has turned down already.
-        if (top != 0 && nsdf_[top] >= nsdf_[top + 1]) {
+        // The top must be a peak: not the edge of a stretch cut off at the shortest or the
+        // longest lag looked for.
+        if (top != 0 && nsdf_[top] >= nsdf_[top - 1] && nsdf_[top] >= nsdf_[top + 1]) {
             keys[count++] = peakAt(top);
             highest = std::max(highest, keys[count - 1].value);
         }

@@ -66,7 +66,7 @@ public:
     static constexpr double RefineCycles = 6.0;
     // The first partial's phase slope is fitted over at most this many hops: a steady reading
     // that still follows a tuning peg turned while the string rings.
-    static constexpr int RefineHops = 30;
+    static constexpr int RefineHops = 50;
 
     // The gates. A note starts when both levels are reached and lasts while both stay above the
     // closing ones.

@@ -232,5 +232,309 @@ INSTANTIATE_TEST_SUITE_P(At44k, OpenStringAccuracy, ::testing::ValuesIn(accuracy
 INSTANTIATE_TEST_SUITE_P(At48k, OpenStringAccuracy, ::testing::ValuesIn(accuracyCasesAt48k()),
                          caseName);
 
+// A low string heard through a small speaker or microphone: its first partial 20 dB under the
+// second. Where the NSDF's half-period peak is nearly as high as the period's, the string is still
+// read at its own octave, and still by its first partial.
+class WeakFundamental : public ::testing::TestWithParam<MidiNote> {};
+
+TEST_P(WeakFundamental, IsReadAtTheStringsOwnOctave) {
+    StringTone tone;
+    tone.firstPartialHz = frequencyOf(GetParam());
+    tone.stiffness = 1e-4;
+    tone.seconds = 1.5;
+    tone.fundamentalUnderSecondDb = 20.0;
+    const std::vector<double> x = test::pluckedTone(tone);
+    const Verdict v = judge(listen(x, tone.sampleRate), tone);
+    EXPECT_EQ(v.wrongNotes, 0);
+    EXPECT_EQ(v.missingSettled, 0);
+    EXPECT_LE(v.worstSettledCents, toleranceCents(Company::Alone));
+}
+
+INSTANTIATE_TEST_SUITE_P(LowStrings, WeakFundamental, ::testing::Values(40, 38),
+                         [](const auto& info) { return noteName(info.param); });
+
+// A low E left to ring until it fades into the noise floor: every reading up to the moment the
+// gates close is E2, and once they have closed (and the hold is over) nothing is read again.
+class FadingLowE : public ::testing::TestWithParam<std::optional<double>> {};
+
+TEST_P(FadingLowE, NeverLeavesItsOctaveBeforeTheGateCloses) {
+    StringTone tone;
+    tone.firstPartialHz = frequencyOf(40);
+    tone.stiffness = 1e-4;
+    tone.decaySeconds = 6.0;
+    tone.seconds = 8.0;
+    tone.fundamentalUnderSecondDb = GetParam();
+    std::vector<double> x = test::pluckedTone(tone);
+    constexpr double NoiseFloorDbfs = -80.0;
+    test::addWhiteNoise(x, test::decibelsToRatio(NoiseFloorDbfs), 5);
+
+    const std::vector<Heard> heard = listen(x, tone.sampleRate);
+    const auto pluck = test::framesOf(tone.leadSeconds, tone.sampleRate);
+    const auto firstReading = std::find_if(heard.begin(), heard.end(),
+                                           [](const Heard& h) { return h.reading.has_value(); });
+    ASSERT_NE(firstReading, heard.end());
+    const auto gateClosed = std::find_if(firstReading, heard.end(),
+                                         [](const Heard& h) { return !h.reading.has_value(); });
+    ASSERT_NE(gateClosed, heard.end()) << "the gates never closed";
+    EXPECT_GT(gateClosed->samples, pluck + test::framesOf(3.0, tone.sampleRate))
+        << "the string was lost while still well above the noise";
+    for (auto h = firstReading; h != gateClosed; ++h)
+        EXPECT_LT(std::abs(centsBetween(h->reading->frequencyHz, tone.firstPartialHz)),
+                  RightNoteCents)
+            << "at " << double(h->samples - pluck) / tone.sampleRate
+            << " s: " << h->reading->frequencyHz << " Hz";
+    EXPECT_TRUE(std::none_of(gateClosed, heard.end(),
+                             [](const Heard& h) { return h.reading.has_value(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(FullAndWeakFundamental, FadingLowE,
+                         ::testing::Values(std::nullopt, std::optional(20.0)),
+                         [](const auto& info) {
+                             return info.param ? std::string("WeakFundamental")
+                                               : std::string("FullFundamental");
+                         });
+
+// What is not a string gives no reading at all: silence, noise, hum, each at a level the level
+// gate alone would let through but silence.
+struct NoStringCase {
+    const char* name;
+    double noiseDbfs; // -infinity: none
+    double humHz;     // 0: none
+    double humDbfs;
+};
+
+class NoString : public ::testing::TestWithParam<NoStringCase> {};
+
+TEST_P(NoString, GivesNoReading) {
+    const NoStringCase& c = GetParam();
+    constexpr double Rate = 44100.0;
+    std::vector<double> x(test::framesOf(3.0, Rate), 0.0);
+    if (std::isfinite(c.noiseDbfs))
+        test::addWhiteNoise(x, test::decibelsToRatio(c.noiseDbfs), 11);
+    if (c.humHz > 0.0)
+        test::addHum(x, Rate, c.humHz, test::decibelsToRatio(c.humDbfs));
+    for (const Heard& h : listen(x, Rate))
+        ASSERT_FALSE(h.reading) << "at " << double(h.samples) / Rate
+                                << " s: " << h.reading->frequencyHz << " Hz, clarity "
+                                << h.reading->clarity;
+}
+
+constexpr double NoNoise = -std::numeric_limits<double>::infinity();
+// clang-format off
+const NoStringCase NoStringCases[] = {
+    {"Silence",              NoNoise, 0.0,  0.0  },
+    {"LoudWhiteNoise",       -10.0,   0.0,  0.0  },
+    {"QuietWhiteNoise",      -50.0,   0.0,  0.0  },
+    {"Hum50",                NoNoise, 50.0, -30.0},
+    {"Hum60",                NoNoise, 60.0, -30.0},
+    {"Hum60InNoise",         -50.0,   60.0, -30.0},
+    {"LoudHum50InLoudNoise", -20.0,   50.0, -10.0},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Sounds, NoString, ::testing::ValuesIn(NoStringCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A string that keeps ringing, among noise 20 dB under its start: two seconds of readings stay
+// within 0.2 cent either side of their middle, the display does not wander.
+class HeldString : public ::testing::TestWithParam<MidiNote> {};
+
+TEST_P(HeldString, ReadsSteadily) {
+    constexpr double SteadyCents = 0.2;
+    StringTone tone;
+    tone.firstPartialHz = frequencyOf(GetParam());
+    tone.decaySeconds = 12.0;
+    tone.seconds = 2.0 + SettledSeconds;
+    std::vector<double> x = test::pluckedTone(tone);
+    addCompany(x, tone, Company::WhiteNoise);
+    const std::size_t settled = test::framesOf(tone.leadSeconds + SettledSeconds, tone.sampleRate);
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -lowest;
+    for (const Heard& h : listen(x, tone.sampleRate)) {
+        if (h.samples < settled)
+            continue;
+        ASSERT_TRUE(h.reading);
+        const double cents = centsBetween(h.reading->frequencyHz, tone.firstPartialHz);
+        lowest = std::min(lowest, cents);
+        highest = std::max(highest, cents);
+    }
+    EXPECT_LE(highest - lowest, 2.0 * SteadyCents) << "from " << lowest << " to " << highest;
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenStrings, HeldString, ::testing::Values(38, 40, 45, 55, 64),
+                         [](const auto& info) { return noteName(info.param); });
+
+// From the pluck to the first reading within a cent of where the readings settle, counted in
+// samples of the stream: a tenth of a second from A2 up, 0.15 s for the two lowest strings,
+// whose periods are longest.
+class Response : public ::testing::TestWithParam<OpenString> {};
+
+TEST_P(Response, ReachesTheSettledReadingWithinItsTime) {
+    constexpr double WithinCents = 1.0;
+    const OpenString& string = GetParam();
+    const double allowedSeconds = string.note < 45 ? 0.15 : 0.10;
+    StringTone tone;
+    tone.firstPartialHz = frequencyOf(string.note);
+    tone.stiffness = string.stiffness;
+    tone.seconds = 1.5;
+    const std::vector<Heard> heard = listen(test::pluckedTone(tone), tone.sampleRate);
+
+    const std::size_t pluck = test::framesOf(tone.leadSeconds, tone.sampleRate);
+    std::vector<double> settled;
+    for (const Heard& h : heard)
+        if (h.samples >= pluck + test::framesOf(1.0, tone.sampleRate) && h.reading)
+            settled.push_back(h.reading->frequencyHz);
+    ASSERT_FALSE(settled.empty());
+    std::nth_element(settled.begin(), settled.begin() + std::ptrdiff_t(settled.size() / 2),
+                     settled.end());
+    const double finalHz = settled[settled.size() / 2];
+    const auto within = std::find_if(heard.begin(), heard.end(), [&](const Heard& h) {
+        return h.reading && std::abs(centsBetween(h.reading->frequencyHz, finalHz)) <= WithinCents;
+    });
+    ASSERT_NE(within, heard.end());
+    EXPECT_LE(within->samples - pluck, test::framesOf(allowedSeconds, tone.sampleRate));
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenStrings, Response, ::testing::ValuesIn(openStrings()),
+                         [](const auto& info) { return noteName(info.param.note); });
+
+// The reading depends on the samples, not on how the sound library cuts them into blocks.
+TEST(PitchDetector, ReadsTheSameWhateverTheBlockSize) {
+    StringTone tone;
+    tone.firstPartialHz = frequencyOf(45);
+    tone.seconds = 1.0;
+    std::vector<double> x = test::pluckedTone(tone);
+    addCompany(x, tone, Company::WhiteNoise);
+
+    PitchDetector byHops(tone.sampleRate);
+    const std::size_t hop = byHops.hopFrames();
+    const std::vector<Heard> reference = listen(byHops, x, hop);
+    for (std::size_t block :
+         {std::size_t(1), std::size_t(7), hop - 1, hop + 1, std::size_t(4096)}) {
+        SCOPED_TRACE("blocks of " + std::to_string(block));
+        PitchDetector detector(tone.sampleRate);
+        for (const Heard& h : listen(detector, x, block)) {
+            const std::size_t hops = h.samples / hop;
+            const std::optional<PitchReading> expected =
+                hops == 0 ? std::nullopt : reference[hops - 1].reading;
+            ASSERT_EQ(h.reading.has_value(), expected.has_value()) << "at sample " << h.samples;
+            if (expected) {
+                ASSERT_EQ(h.reading->frequencyHz, expected->frequencyHz)
+                    << "at sample " << h.samples;
+            }
+        }
+    }
+}
+
+// The sound library's thread must never wait for the memory allocator.
+TEST(PitchDetector, AllocatesNothingOnceMade) {
+    StringTone tone;
+    tone.firstPartialHz = frequencyOf(40);
+    tone.seconds = 1.0;
+    std::vector<double> x = test::pluckedTone(tone);
+    addCompany(x, tone, Company::Hum50);
+    const std::vector<float> samples(x.begin(), x.end());
+
+    PitchDetector detector(tone.sampleRate);
+    int readings = 0;
+    allocationsCounted = 0;
+    countingAllocations = true;
+    for (std::size_t at = 0; at < samples.size(); at += 300) {
+        detector.push(
+            std::span(samples).subspan(at, std::min<std::size_t>(300, samples.size() - at)));
+        readings += detector.reading().has_value();
+    }
+    countingAllocations = false;
+    EXPECT_EQ(allocationsCounted, 0);
+    EXPECT_GT(readings, 0) << "nothing was heard, so nothing was shown";
+}
+
+// When the string is stopped the last reading stays, marked held, for HoldSeconds; then there is
+// none.
+TEST(PitchDetector, HoldsTheLastReadingBrieflyWhenTheStringStops) {
+    StringTone tone;
+    tone.firstPartialHz = frequencyOf(50);
+    tone.seconds = 2.0;
+    std::vector<double> x = test::pluckedTone(tone);
+    const std::size_t stop = test::framesOf(tone.leadSeconds + 1.0, tone.sampleRate);
+    std::fill(x.begin() + std::ptrdiff_t(stop), x.end(), 0.0);
+
+    const std::vector<Heard> heard = listen(x, tone.sampleRate);
+    const auto lastLive = std::find_if(
+        heard.rbegin(), heard.rend(), [](const Heard& h) { return h.reading && !h.reading->held; });
+    ASSERT_NE(lastLive, heard.rend());
+    EXPECT_GE(lastLive->samples, stop) << "the string was lost before it was stopped";
+    const auto held = std::count_if(heard.begin(), heard.end(),
+                                    [](const Heard& h) { return h.reading && h.reading->held; });
+    const auto holdHops = std::lround(PitchDetector::HoldSeconds / PitchDetector::HopSeconds);
+    EXPECT_EQ(held, holdHops);
+    for (auto h = heard.rbegin(); h != lastLive; ++h)
+        if (h->reading) {
+            EXPECT_EQ(h->reading->frequencyHz, lastLive->reading->frequencyHz);
+        }
+    EXPECT_FALSE(heard.back().reading);
+}
+
+// A string plucked while the one before still rings takes over within 0.15 s, with nothing
+// between the two but their own notes. (While both ring, the one before can pull the reading
+// by a few cents: where they differ by a few bins of the first partial's DFT, no window of a few
+// periods can hold them apart.)
+TEST(PitchDetector, ANewStringTakesOverFromTheOneRinging) {
+    struct Pluck {
+        MidiNote note;
+        double atSeconds;
+    };
+    // Up a fourth, up a fourth again, and back down to the string still ringing.
+    constexpr Pluck Plucks[] = {
+        {40, 0.5},
+        {45, 1.5},
+        {50, 2.5},
+        {45, 3.5}
+    };
+    constexpr double TakeOverSeconds = 0.15;
+    constexpr double Rate = 44100.0;
+    std::vector<double> x(test::framesOf(4.5, Rate), 0.0);
+    for (const Pluck& p : Plucks) {
+        StringTone tone;
+        tone.firstPartialHz = frequencyOf(p.note);
+        tone.leadSeconds = p.atSeconds;
+        tone.seconds = 4.5 - p.atSeconds;
+        tone.seed = std::uint32_t(p.note);
+        const std::vector<double> string = test::pluckedTone(tone);
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] += string[i];
+    }
+    const std::vector<Heard> heard = listen(x, Rate);
+    for (std::size_t k = 0; k < std::size(Plucks); ++k) {
+        SCOPED_TRACE(noteName(Plucks[k].note) + " at " + std::to_string(Plucks[k].atSeconds));
+        const std::size_t from = test::framesOf(Plucks[k].atSeconds, Rate);
+        const std::size_t to =
+            k + 1 < std::size(Plucks) ? test::framesOf(Plucks[k + 1].atSeconds, Rate) : x.size();
+        const auto isNote = [](const PitchReading& r, MidiNote note) {
+            return std::abs(centsBetween(r.frequencyHz, frequencyOf(note))) < RightNoteCents;
+        };
+        for (const Heard& h : heard) {
+            if (h.samples <= from || h.samples > to)
+                continue;
+            const bool tookOver = h.samples >= from + test::framesOf(TakeOverSeconds, Rate);
+            const double seconds = double(h.samples) / Rate;
+            ASSERT_TRUE(h.reading || !tookOver) << "at " << seconds << " s";
+            if (!h.reading)
+                continue;
+            const bool previous = k > 0 && isNote(*h.reading, Plucks[k - 1].note);
+            EXPECT_TRUE(isNote(*h.reading, Plucks[k].note) || (!tookOver && previous))
+                << "at " << seconds << " s: " << h.reading->frequencyHz << " Hz";
+        }
+    }
+}
+
+TEST(PitchDetector, RefusesSampleRatesItCannotWorkAt) {
+    for (double rate : {0.0, -44100.0, 4000.0, 400000.0, std::numeric_limits<double>::quiet_NaN(),
+                        std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(rate);
+        EXPECT_THROW(PitchDetector{rate}, std::invalid_argument);
+    }
+}
+
 } // namespace
 } // namespace plektaro::audio
