@@ -21,6 +21,13 @@ inline constexpr double HighPassHz = 40.0;
 // A mains period's shape is the running average of this many periods (a second at 50 Hz); the
 // first periods heard are averaged evenly, so hum is gone a few tenths of a second in.
 inline constexpr std::uint16_t HumMemoryPeriods = 50;
+// The hum's loop: how much of the measured lead moves the shape at once, and how much goes into
+// its rate; the rates it may take (0.4 %: 0.2 Hz either side of 50 Hz, more than any grid
+// strays); and how far a shape must stand above what it leaves before it is followed.
+inline constexpr double HumPhaseGain = 0.3;
+inline constexpr double HumRateGain = 0.02;
+inline constexpr double HumRateRange = 0.004;
+inline constexpr double HumLockRatio = 4.0;
 // After a sudden rise in level the hum's shape is frozen at least this long, so that the start
 // of a note, before it is recognised, is not learned as hum.
 inline constexpr double FreezeAfterOnsetSeconds = 0.2;
@@ -143,7 +150,7 @@ void PitchDetector::push(std::span<const float> samples) {
 // The pending hop high-passed (in place, for the hum's learning), its hum subtracted, into the
 // ring; then the hum learned from it if nothing sounds.
 void PitchDetector::takeHop() {
-    std::array<std::size_t, 2> humStart{};
+    std::array<double, 2> humStart{};
     for (std::size_t i = 0; i < hum_.size(); ++i)
         humStart[i] = hum_[i].at;
 
@@ -160,10 +167,9 @@ void PitchDetector::takeHop() {
         hpY_[0] = y;
         sample = float(y);
 
-        const float clean = sample - hum_[humHeard_].shape[hum_[humHeard_].at];
+        const float clean = sample - float(hum_[humHeard_].valueAt(hum_[humHeard_].at));
         for (HumShape& h : hum_)
-            if (++h.at == h.shape.size())
-                h.at = 0;
+            h.advance();
         ring_[std::size_t(written_++) & ringMask_] = clean;
         energy += double(clean) * clean;
         peak = std::max(peak, std::abs(clean));
@@ -193,22 +199,43 @@ void PitchDetector::takeHop() {
 
 // Each shape learns the high-passed input on its own, and the one that leaves less of it is the
 // mains heard. (Learning one from what the other leaves would let the wrong one take a share
-// of the hum, and give it back only slowly.)
-void PitchDetector::learnHum(const std::array<std::size_t, 2>& start) {
+// of the hum, and give it back only slowly.) A shape that holds a hum also follows the mains'
+// own frequency, which wanders a few hundredths of a hertz from its nominal one: the input's lead
+// on the shape, measured along the shape's slope, steers where the shape is read and how fast
+// it is gone through (a second-order loop), so that it stays in step while a note freezes it.
+void PitchDetector::learnHum(const std::array<double, 2>& start) {
     for (std::size_t i = 0; i < hum_.size(); ++i) {
         HumShape& h = hum_[i];
-        std::size_t at = start[i];
-        double left = 0.0;
+        double at = start[i];
+        const std::size_t period = h.shape.size();
+        double left = 0.0, lead = 0.0, slope = 0.0, shapeEnergy = 0.0;
         for (float x : pending_) {
-            float& s = h.shape[at];
-            left += double(x - s) * (x - s);
-            std::uint16_t& count = h.learned[at];
+            const auto k = std::size_t(at);
+            const double fraction = at - double(k);
+            const double a = h.shape[k], b = h.shape[(k + 1) % period];
+            const double error = x - (a + fraction * (b - a));
+            left += error * error;
+            lead += error * (b - a);
+            slope += (b - a) * (b - a);
+            shapeEnergy += a * a;
+
+            const std::size_t nearest = fraction < 0.5 ? k : (k + 1) % period;
+            std::uint16_t& count = h.learned[nearest];
             count = std::min<std::uint16_t>(count + 1, HumMemoryPeriods);
-            s += (x - s) / float(count);
-            if (++at == h.shape.size())
-                at = 0;
+            h.shape[nearest] += (x - h.shape[nearest]) / float(count);
+            at += h.step;
+            if (at >= double(period))
+                at -= double(period);
         }
         h.left += (left - h.left) / double(HumMemoryPeriods);
+        // Only a shape that stands well above what it leaves has a slope worth following.
+        if (shapeEnergy > HumLockRatio * left && slope > 0.0) {
+            const double shift = std::clamp(lead / slope, -1.0, 1.0); // samples
+            h.at += HumPhaseGain * shift;
+            h.at = std::fmod(h.at + double(period), double(period));
+            h.step = std::clamp(h.step + HumRateGain * shift / double(hop_), 1.0 - HumRateRange,
+                                1.0 + HumRateRange);
+        }
     }
     humHeard_ = hum_[1].left < hum_[0].left ? 1 : 0;
 }

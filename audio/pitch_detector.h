@@ -7,21 +7,24 @@
 // them the detector analyses the last stretch of sound and updates its reading. Three stages:
 //   - Cleaning. A high-pass below the lowest string, then mains hum taken out: while no string
 //     sounds, the detector learns the average shape of one mains period, at 50 Hz and at 60 Hz,
-//     and subtracts both, frozen, while a string sounds. Hum and all its harmonics go, however
-//     close a harmonic lies to the string (150 Hz is 3 Hz from D3), and a string itself is never
-//     filtered.
+//     keeping in step with the grid's own frequency, and subtracts the one heard, frozen, while a
+//     string sounds. Hum and all its harmonics go, however close a harmonic lies to the string
+//     (150 Hz is 3 Hz from D3), and the string itself is never filtered.
 //   - Period. The normalised square difference of the last AnalysisSeconds (computed through an
 //     FFT) and its first peak that is nearly as high as the highest: the string's period, not a
 //     harmonic's. Its height is the clarity. Once a note is heard, the detector follows that
 //     note's peak, so a string whose fundamental fades before its second harmonic does not jump
 //     an octave.
 //   - First partial. A string is stiff: its upper partials run sharp of whole multiples, and a
-//     period measured from all of them reads sharp of the first partial. So the reading comes from
+//     period measured from all of them reads sharp of the first partial (by half a cent on
+//     average on a wound low string, by up to three at the pluck). So the reading comes from
 //     the first partial alone: the phase of a Blackman-Harris windowed DFT at the period's
 //     frequency, RefineCycles periods long, taken at every hop; the slope of that phase over the
-//     last hops of the note is the partial's offset from the period's frequency. This runs in
-//     double on the time-domain samples: a phase drift of a thousandth of a radian over the hops
-//     is what a tenth of a cent is.
+//     last hops of the note is the partial's offset from the period's frequency. The DFT runs in
+//     double on the time-domain samples (float measures the same on the tests' sounds, but its
+//     phase count from the note's start loses a few ten-thousandths of a radian per hop after ten
+//     seconds; double costs a few microseconds a hop). The FFT is kissfft's float one: it only
+//     finds the period, which it needs to a few cents.
 //
 // A reading is given while the sound is loud and periodic enough (two gates, each opening at a
 // higher threshold than the one at which it closes) and for HoldSeconds after, so that the display
@@ -99,14 +102,26 @@ public:
 private:
     struct Fft; // the autocorrelation's transforms; kissfft stays inside the .cpp
 
-    // A mains period's average shape, learned while no string sounds: one period in whole
-    // samples (exact at 44.1 and 48 kHz, and at any rate that is a multiple of 300 Hz), how many
-    // periods each sample has learned from, and where the next input sample falls.
+    // A mains period's average shape, learned while no string sounds: one nominal period in
+    // whole samples, how many periods each sample has learned from, where the next input sample
+    // falls in it (fractional) and how far that moves per sample (1 at the nominal frequency).
     struct HumShape {
         std::vector<float> shape;
         std::vector<std::uint16_t> learned;
-        std::size_t at = 0;
+        double at = 0.0;
+        double step = 1.0;
         double left = 0.0; // energy a hop of input leaves when the shape is taken out, smoothed
+
+        double valueAt(double position) const {
+            const auto k = std::size_t(position);
+            const double a = shape[k], b = shape[k + 1 == shape.size() ? 0 : k + 1];
+            return a + (position - double(k)) * (b - a);
+        }
+        void advance() {
+            at += step;
+            if (at >= double(shape.size()))
+                at -= double(shape.size());
+        }
     };
 
     // A peak of the NSDF: its lag in samples (fractional) and its height.
@@ -141,7 +156,7 @@ private:
     };
 
     void takeHop();
-    void learnHum(const std::array<std::size_t, 2>& start);
+    void learnHum(const std::array<double, 2>& start);
     void analyse();
     double rmsOf(std::int64_t from, std::size_t count) const;
     void computeNsdf();

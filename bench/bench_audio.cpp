@@ -115,18 +115,18 @@ void BM_ListenToLowString(benchmark::State& state) {
     std::vector<double> x = test::pluckedTone(tone);
     const double rms = test::toneRms(x, tone) / 10.0;
     test::addWhiteNoise(x, rms, 3);
-    test::addHum(x, tone.sampleRate, 50.0, rms);
+    test::addHum(x, tone.sampleRate, 50.03, rms);
     listen(state, x);
 }
 BENCHMARK(BM_ListenToLowString)->Unit(benchmark::kMicrosecond);
 
 // How well the tuner reads: the open strings of its three tunings, in tune and off by 5 and 45
 // cents, each alone, among white noise 20 dB under it, and with 50 Hz and 60 Hz hum 20 dB under
-// it. The figures, as counters: the median and the worst |error| against the first partial from
-// 0.3 s after the pluck on (cents), the spread of a held low E's readings over two seconds among
-// the noise (cents), and the time from the pluck to the first reading within a cent of where
-// the readings settle (ms). The sounds are made from fixed seeds, so every run gives the same
-// figures; the time is that of making and hearing them all.
+// it (the grid 0.03 Hz off its nominal frequency). The figures, as counters: the median and the
+// worst |error| against the first partial from 0.3 s after the pluck on (cents), the spread of a
+// held low E's readings over two seconds among the noise (cents), and the time from the pluck to
+// the first reading within a cent of where the readings settle (ms). The sounds are made from fixed
+// seeds, so every run gives the same figures; the time is that of making and hearing them all.
 struct Reading {
     double seconds; // after the pluck
     std::optional<double> hz;
@@ -201,7 +201,7 @@ void BM_ListeningAccuracy(benchmark::State& state) {
                     if (company == Noise)
                         test::addWhiteNoise(x, rms, tone.seed + 1000);
                     else if (company != Alone)
-                        test::addHum(x, tone.sampleRate, company == Hum50 ? 50.0 : 60.0, rms);
+                        test::addHum(x, tone.sampleRate, company == Hum50 ? 50.03 : 59.97, rms);
                     for (const Reading& r : readingsOf(x, tone)) {
                         if (r.seconds < SettledSeconds)
                             continue;

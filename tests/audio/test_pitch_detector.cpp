@@ -133,8 +133,11 @@ std::string noteName(MidiNote note) {
 // What the string is heard with.
 enum class Company { Alone, WhiteNoise, Hum50, Hum60 };
 
-// 20 dB below the string: white noise, or hum with its harmonics.
+// 20 dB below the string: white noise, or hum with its harmonics. The grid's frequency strays a
+// little from its nominal one, and the hum with it.
 constexpr double CompanyUnderStringDb = 20.0;
+constexpr double Mains50Hz = 50.03;
+constexpr double Mains60Hz = 59.97;
 
 void addCompany(std::vector<double>& x, const StringTone& tone, Company company) {
     const double rms = test::toneRms(x, tone) / test::decibelsToRatio(CompanyUnderStringDb);
@@ -145,10 +148,10 @@ void addCompany(std::vector<double>& x, const StringTone& tone, Company company)
         test::addWhiteNoise(x, rms, tone.seed + 1000);
         break;
     case Company::Hum50:
-        test::addHum(x, tone.sampleRate, 50.0, rms);
+        test::addHum(x, tone.sampleRate, Mains50Hz, rms);
         break;
     case Company::Hum60:
-        test::addHum(x, tone.sampleRate, 60.0, rms);
+        test::addHum(x, tone.sampleRate, Mains60Hz, rms);
         break;
     }
 }
@@ -322,13 +325,13 @@ TEST_P(NoString, GivesNoReading) {
 constexpr double NoNoise = -std::numeric_limits<double>::infinity();
 // clang-format off
 const NoStringCase NoStringCases[] = {
-    {"Silence",              NoNoise, 0.0,  0.0  },
-    {"LoudWhiteNoise",       -10.0,   0.0,  0.0  },
-    {"QuietWhiteNoise",      -50.0,   0.0,  0.0  },
-    {"Hum50",                NoNoise, 50.0, -30.0},
-    {"Hum60",                NoNoise, 60.0, -30.0},
-    {"Hum60InNoise",         -50.0,   60.0, -30.0},
-    {"LoudHum50InLoudNoise", -20.0,   50.0, -10.0},
+    {"Silence",              NoNoise, 0.0,       0.0  },
+    {"LoudWhiteNoise",       -10.0,   0.0,       0.0  },
+    {"QuietWhiteNoise",      -50.0,   0.0,       0.0  },
+    {"Hum50",                NoNoise, Mains50Hz, -30.0},
+    {"Hum60",                NoNoise, Mains60Hz, -30.0},
+    {"Hum60InNoise",         -50.0,   Mains60Hz, -30.0},
+    {"LoudHum50InLoudNoise", -20.0,   Mains50Hz, -10.0},
 };
 // clang-format on
 
