@@ -44,6 +44,8 @@ inline constexpr double PeakFraction = 0.9;
 // A followed note's peak is looked for this far (as a ratio of lags) from where it last was:
 // a tuning peg turned fast moves it by less in a hop.
 inline constexpr double FollowRatio = 1.03;
+// The first partial's DFT starts this long after an onset: the pluck's own noise has died down.
+inline constexpr double OnsetSettleSeconds = 0.010;
 // A new sound must have lasted this many of its periods before it is named: with fewer, the
 // analysed stretch is mostly the silence before it.
 inline constexpr double PeriodsBeforeNaming = 3.0;
@@ -122,6 +124,7 @@ PitchDetector::PitchDetector(double sampleRate)
         hum_[i].learned.assign(period, 0);
     }
     freezeHops_ = std::size_t(std::ceil(FreezeAfterOnsetSeconds / HopSeconds));
+    onsetSettle_ = std::size_t(std::lround(OnsetSettleSeconds * rate_));
 
     ring_.assign(std::bit_ceil(std::max(window_, maxRefineLength_) + hop_), 0.0f);
     ringMask_ = ring_.size() - 1;
@@ -355,7 +358,7 @@ void PitchDetector::analyse() {
     if (note_.sounding) {
         if (onsetNow) {
             // Plucked again: the partial's phase starts anew.
-            note_.earliestStart = lastOnset_;
+            note_.earliestStart = lastOnset_ + std::int64_t(onsetSettle_);
             note_.pointCount = 0;
         }
         const bool another = fresh && candidate && canName(*candidate) &&
@@ -386,21 +389,27 @@ void PitchDetector::analyse() {
     }
 }
 
+// A note starts at `peak`. If it is the note just shown (a string plucked again, whose attack
+// blurred its period for a moment), the reading goes on from the last one.
 void PitchDetector::startNote(const Peak& peak) {
+    const double hz = rate_ / peak.lag;
+    const bool resumed =
+        reading_ && std::abs(centsBetween(hz, reading_->frequencyHz)) < SameNoteCents;
     note_.sounding = true;
     note_.lag = peak.lag;
     note_.clarity = peak.value;
     note_.earliestStart = lastOnset_ >= 0 && written_ - lastOnset_ < std::int64_t(ring_.size())
-                              ? lastOnset_
+                              ? lastOnset_ + std::int64_t(onsetSettle_)
                               : std::numeric_limits<std::int64_t>::min();
+    note_.refined = resumed;
+    note_.frequencyHz = resumed ? reading_->frequencyHz : hz;
     holdLeft_ = 0;
-    anchorAt(rate_ / peak.lag);
+    anchorAt(note_.frequencyHz);
 }
 
 // Takes the first partial's DFT at `hz` from now on, RefineCycles of its periods long.
 void PitchDetector::anchorAt(double hz) {
     note_.referenceHz = hz;
-    note_.frequencyHz = hz;
     note_.refineLength =
         std::min(maxRefineLength_, std::size_t(std::lround(RefineCycles * rate_ / hz)));
     note_.anchor = written_;
@@ -419,16 +428,18 @@ void PitchDetector::anchorAt(double hz) {
 // phase by 2 pi (f - reference) per second, whatever the window, the decay or any filter in front
 // (those only add a constant).
 void PitchDetector::refine() {
-    // Until the partial's phase has been read twice the reading is the period's, and the DFT
-    // follows it there.
+    // Until the partial's phase has been read twice the DFT follows the period, and the reading
+    // is the period's; or, on a string plucked again or a partial the DFT has just moved to, the
+    // last reading of the partial, which is closer.
     const double coarseHz = rate_ / note_.lag;
+    const double meanwhileHz = note_.refined ? note_.frequencyHz : coarseHz;
     if (note_.pointCount < 2 && std::abs(centsBetween(coarseHz, note_.referenceHz)) > ReanchorCents)
         anchorAt(coarseHz);
 
     const std::size_t length = note_.refineLength;
     const std::int64_t start = written_ - std::int64_t(length);
     if (start < note_.earliestStart) {
-        note_.frequencyHz = coarseHz;
+        note_.frequencyHz = meanwhileHz;
         return;
     }
     const double omega = 2.0 * std::numbers::pi * note_.referenceHz / rate_;
@@ -449,14 +460,17 @@ void PitchDetector::refine() {
     note_.points[std::size_t(note_.newest)] = {double(start - note_.anchor), phase, std::norm(sum)};
     note_.pointCount = std::min(note_.pointCount + 1, RefineHops);
     if (note_.pointCount < 2) {
-        note_.frequencyHz = coarseHz;
+        note_.frequencyHz = meanwhileHz;
         return;
     }
 
     // Weighted least squares: each hop's phase counts by its power.
     double w = 0.0, wt = 0.0, wp = 0.0;
+    const auto point = [this](int k) -> const PhasePoint& { // k = 0: the newest
+        return note_.points[std::size_t((note_.newest - k + RefineHops) % RefineHops)];
+    };
     for (int k = 0; k < note_.pointCount; ++k) {
-        const PhasePoint& p = note_.points[std::size_t(k)];
+        const PhasePoint& p = point(k);
         w += p.weight;
         wt += p.weight * p.time;
         wp += p.weight * p.phase;
@@ -464,12 +478,13 @@ void PitchDetector::refine() {
     const double meanTime = wt / w, meanPhase = wp / w;
     double stt = 0.0, stp = 0.0;
     for (int k = 0; k < note_.pointCount; ++k) {
-        const PhasePoint& p = note_.points[std::size_t(k)];
+        const PhasePoint& p = point(k);
         stt += p.weight * (p.time - meanTime) * (p.time - meanTime);
         stp += p.weight * (p.time - meanTime) * (p.phase - meanPhase);
     }
     const double slope = stp / stt; // radians per sample
     note_.frequencyHz = note_.referenceHz + slope * rate_ / (2.0 * std::numbers::pi);
+    note_.refined = true;
     if (std::abs(centsBetween(note_.frequencyHz, note_.referenceHz)) > ReanchorCents)
         anchorAt(note_.frequencyHz);
 }

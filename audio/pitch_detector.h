@@ -144,6 +144,7 @@ private:
         double lag = 0.0;     // its period in samples, where the NSDF last found it
         double clarity = 0.0; // the NSDF's height there
         double frequencyHz = 0.0;
+        bool refined = false; // frequencyHz is the first partial's, not the period's
         // The first partial's DFT: where it is taken, how long, the sample its phase is counted
         // from, and the earliest sample a window may start at (the note's onset).
         double referenceHz = 0.0;
@@ -195,6 +196,7 @@ private:
     float previousHopPeak_ = 0.0f;
     std::size_t hopsSinceOnset_ = std::numeric_limits<std::size_t>::max() / 2;
     std::int64_t lastOnset_ = -1;
+    std::size_t onsetSettle_; // samples
 
     // The cleaned signal: the last ringMask_ + 1 samples, of written_ so far.
     std::vector<float> ring_;

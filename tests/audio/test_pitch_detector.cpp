@@ -479,9 +479,9 @@ TEST(PitchDetector, HoldsTheLastReadingBrieflyWhenTheStringStops) {
 }
 
 // A string plucked while the one before still rings takes over within 0.15 s, with nothing
-// between the two but their own notes. (While both ring, the one before can pull the reading
-// by a few cents: where they differ by a few bins of the first partial's DFT, no window of a few
-// periods can hold them apart.)
+// between the two but their own notes, and half a second on is read as closely as among noise.
+// (Sooner, the string before can pull the reading by most of a cent: E2's first partial lies a
+// bin and a half from A2's in a DFT of six A2 periods, inside its main lobe.)
 TEST(PitchDetector, ANewStringTakesOverFromTheOneRinging) {
     struct Pluck {
         MidiNote note;
@@ -495,6 +495,7 @@ TEST(PitchDetector, ANewStringTakesOverFromTheOneRinging) {
         {45, 3.5}
     };
     constexpr double TakeOverSeconds = 0.15;
+    constexpr double AmongOthersSettledSeconds = 0.5;
     constexpr double Rate = 44100.0;
     std::vector<double> x(test::framesOf(4.5, Rate), 0.0);
     for (const Pluck& p : Plucks) {
@@ -527,7 +528,41 @@ TEST(PitchDetector, ANewStringTakesOverFromTheOneRinging) {
             const bool previous = k > 0 && isNote(*h.reading, Plucks[k - 1].note);
             EXPECT_TRUE(isNote(*h.reading, Plucks[k].note) || (!tookOver && previous))
                 << "at " << seconds << " s: " << h.reading->frequencyHz << " Hz";
+            if (h.samples >= from + test::framesOf(AmongOthersSettledSeconds, Rate)) {
+                EXPECT_LE(
+                    std::abs(centsBetween(h.reading->frequencyHz, frequencyOf(Plucks[k].note))),
+                    toleranceCents(Company::WhiteNoise))
+                    << "at " << seconds << " s";
+            }
         }
+    }
+}
+
+// The same string plucked again while it rings: the reading stays where it was, rather than
+// showing the new pluck's period, a few cents off, until its first partial has been read.
+TEST(PitchDetector, PluckingTheSameStringAgainKeepsTheReadingSteady) {
+    constexpr double SteadyCents = 0.2;
+    StringTone first;
+    first.firstPartialHz = frequencyOf(40);
+    first.stiffness = 1e-4;
+    first.seconds = 2.5;
+    StringTone again = first;
+    again.leadSeconds = first.leadSeconds + 1.0;
+    again.seconds = first.seconds - 1.0;
+    again.seed = first.seed + 1;
+    std::vector<double> x = test::pluckedTone(first);
+    const std::vector<double> second = test::pluckedTone(again);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] += second[i];
+
+    const std::size_t settled =
+        test::framesOf(first.leadSeconds + SettledSeconds, first.sampleRate);
+    for (const Heard& h : listen(x, first.sampleRate)) {
+        if (h.samples < settled)
+            continue;
+        ASSERT_TRUE(h.reading) << "at sample " << h.samples;
+        EXPECT_LE(std::abs(centsBetween(h.reading->frequencyHz, first.firstPartialHz)), SteadyCents)
+            << "at " << double(h.samples) / first.sampleRate << " s";
     }
 }
 
