@@ -53,7 +53,8 @@ struct PitchReading {
 
 class PitchDetector {
 public:
-    // The pitches looked for: below Drop C's low C (65.4 Hz), up to the top fret of the high E.
+    // The pitches looked for: from above the 60 Hz mains (hum that is not yet learned must not
+    // be a note) and below Drop C's low C (65.4 Hz), up to the top fret of the high E.
     static constexpr double LowestHz = 62.0;
     static constexpr double HighestHz = 1500.0;
     // Sample rates accepted; others throw std::invalid_argument.
@@ -67,8 +68,8 @@ public:
     // The first partial's DFT spans this many periods: its second partial then lies six bins
     // away, where the Blackman-Harris window's side lobes are 92 dB down.
     static constexpr double RefineCycles = 6.0;
-    // The first partial's phase slope is fitted over at most this many hops: a steady reading
-    // that still follows a tuning peg turned while the string rings.
+    // The first partial's phase slope is fitted over at most this many hops (half a second): a
+    // steady reading that still follows a tuning peg turned while the string rings.
     static constexpr int RefineHops = 50;
 
     // The gates. A note starts when both levels are reached and lasts while both stay above the

@@ -566,6 +566,34 @@ TEST(PitchDetector, PluckingTheSameStringAgainKeepsTheReadingSteady) {
     }
 }
 
+// Tuning: the peg turned while the string rings, bringing it up 30 cents in a second. The reading
+// follows, some 0.3 s behind (the phase fit spans half a second), and settles within a tenth of a
+// cent 0.6 s after the peg stops.
+TEST(PitchDetector, FollowsAStringBeingTuned) {
+    constexpr double FollowsWithinCents = 10.0;
+    constexpr double SettlesSeconds = 0.6;
+    StringTone tone;
+    tone.firstPartialHz = frequencyOf(45);
+    tone.seconds = 2.5;
+    tone.decaySeconds = 8.0;
+    tone.glideCents = -30.0;
+    tone.glideSeconds = 1.0;
+    const std::vector<double> x = test::pluckedTone(tone);
+
+    for (const Heard& h : listen(x, tone.sampleRate)) {
+        const double seconds = double(h.samples) / tone.sampleRate - tone.leadSeconds;
+        if (seconds < SettledSeconds)
+            continue;
+        ASSERT_TRUE(h.reading) << "at " << seconds << " s";
+        const double truth = tone.firstPartialHz * std::exp2(test::glideAt(tone, seconds) / 1200.0);
+        const double behind = std::abs(centsBetween(truth, h.reading->frequencyHz));
+        const double allowed = seconds < tone.glideSeconds + SettlesSeconds
+                                   ? FollowsWithinCents
+                                   : toleranceCents(Company::Alone);
+        EXPECT_LE(behind, allowed) << "at " << seconds << " s";
+    }
+}
+
 TEST(PitchDetector, RefusesSampleRatesItCannotWorkAt) {
     for (double rate : {0.0, -44100.0, 4000.0, 400000.0, std::numeric_limits<double>::quiet_NaN(),
                         std::numeric_limits<double>::infinity()}) {

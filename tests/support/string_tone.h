@@ -33,8 +33,19 @@ struct StringTone {
     // When set, the first partial this far below the second, as on a low string plucked near
     // the bridge and heard through a small speaker or microphone.
     std::optional<double> fundamentalUnderSecondDb;
+    // As a tuning peg turned while the string rings: every partial starts glideCents off and
+    // comes to its pitch evenly (in cents) over glideSeconds from the pluck.
+    double glideCents = 0.0;
+    double glideSeconds = 0.0;
     std::uint32_t seed = 1;
 };
+
+// How far (in cents) the tone lies from its final pitch `seconds` after the pluck.
+inline double glideAt(const StringTone& tone, double seconds) {
+    if (seconds >= tone.glideSeconds)
+        return 0.0;
+    return tone.glideCents * (1.0 - std::max(seconds, 0.0) / tone.glideSeconds);
+}
 
 // xorshift32: a sequence fixed by its three shifts, unlike the standard library's distributions.
 class ToneNoise {
@@ -97,13 +108,18 @@ inline std::vector<double> pluckedTone(const StringTone& tone) {
         const double b = tone.stiffness;
         const double hz = n * tone.firstPartialHz * std::sqrt((1.0 + b * n * n) / (1.0 + b));
         const double decaySeconds = tone.decaySeconds / (1.0 + PartialDecayGrowth * (n - 1));
-        // A decaying phasor, turned by one complex factor a sample.
-        const std::complex<double> step = std::exp(std::complex<double>(
-            -std::log(1000.0) / (decaySeconds * rate), 2.0 * std::numbers::pi * hz / rate));
+        // A decaying phasor, turned by one complex factor a sample; while the pitch glides, by
+        // the factor of the moment.
+        const double decay = -std::log(1000.0) / (decaySeconds * rate);
+        const double turn = 2.0 * std::numbers::pi * hz / rate;
+        const std::complex<double> step = std::exp(std::complex<double>(decay, turn));
         std::complex<double> phasor = std::polar(amplitudes[k], phases[k]);
-        for (double& v : ringing) {
-            v += phasor.imag();
-            phasor *= step;
+        for (std::size_t i = 0; i < ringing.size(); ++i) {
+            ringing[i] += phasor.imag();
+            const double cents = glideAt(tone, double(i) / rate);
+            phasor *= cents == 0.0
+                          ? step
+                          : std::exp(std::complex<double>(decay, turn * std::exp2(cents / 1200.0)));
         }
         amplitudeSum += amplitudes[k];
     }
