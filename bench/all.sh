@@ -60,8 +60,8 @@ import sys
 
 report, runs, repetitions = sys.argv[1], sys.argv[2], sys.argv[3]
 
-# The in-process figures: program, benchmark, what is read (its time, or its median_ms counter:
-# the median of every single pick or click timed inside one run), figure, unit, target.
+# The in-process figures: program, benchmark, what is read (its time, or a counter: median_ms
+# is the median of every single pick or click timed inside one run), figure, unit, target.
 FIGURES = [
     ("bench_chord_chart", "BM_PickToRepaintedFrames", "median_ms",
      "chord pick to repainted chart ms", "ms", 2.0),
@@ -80,12 +80,36 @@ FIGURES = [
     ("bench_audio", "BM_PluckOneString", "time", "one plucked string made ms", "ms", None),
     ("bench_audio", "BM_RenderStrum", "time", "six-string strum rendered ms", "ms", 5.0),
     ("bench_audio", "BM_RenderScaleRun", "time", "15-note scale run rendered ms", "ms", None),
+    ("bench_audio", "BM_ListenToSilence", "time", "pitch detector: a hop of silence ms", "ms",
+     None),
+    ("bench_audio", "BM_ListenToLowString", "time", "pitch detector: a hop of D2 ms", "ms", None),
+    ("bench_audio", "BM_ListenToLowString", "core_percent",
+     "pitch detector: share of a core %", "%", 3.0),
+    ("bench_audio", "BM_ListeningAccuracy", "clean_median_cents",
+     "pitch: median |error| alone cents", "cents", None),
+    ("bench_audio", "BM_ListeningAccuracy", "clean_worst_cents",
+     "pitch: worst |error| alone cents", "cents", 0.1),
+    ("bench_audio", "BM_ListeningAccuracy", "noisy_median_cents",
+     "pitch: median |error| in noise cents", "cents", None),
+    ("bench_audio", "BM_ListeningAccuracy", "noisy_worst_cents",
+     "pitch: worst |error| in noise cents", "cents", 0.5),
+    ("bench_audio", "BM_ListeningAccuracy", "hum_worst_cents",
+     "pitch: worst |error| with hum cents", "cents", 0.5),
+    ("bench_audio", "BM_ListeningAccuracy", "held_E2_spread_cents",
+     "pitch: held E2's spread cents", "cents", 0.4),
+    ("bench_audio", "BM_ListeningAccuracy", "response_D2_ms", "pitch: pluck to reading, D2 ms",
+     "ms", 150.0),
+    ("bench_audio", "BM_ListeningAccuracy", "response_E2_ms", "pitch: pluck to reading, E2 ms",
+     "ms", 150.0),
+    ("bench_audio", "BM_ListeningAccuracy", "response_A2_ms", "pitch: pluck to reading, A2 ms",
+     "ms", 100.0),
 ]
 # Figures read against another benchmark of the same program, measured in the same run: the
 # baseline's median and the ratio go into the baseline column. The baseline's own row says so.
 BASELINES = {
     ("bench_audio", "BM_RenderStrum"): ("BM_PluckOneString", "one string"),
     ("bench_audio", "BM_RenderScaleRun"): ("BM_PluckOneString", "one string"),
+    ("bench_audio", "BM_ListenToLowString"): ("BM_ListenToSilence", "silence"),
 }
 BASELINE_OF = {(program, base) for (program, _), (base, _) in BASELINES.items()}
 UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
@@ -160,8 +184,8 @@ def median_of(results, name, source):
     if not chosen:
         return None, "not run"
     r = chosen[0]
-    if source == "median_ms":
-        return r["median_ms"], None
+    if source != "time":
+        return r[source], None
     return r["real_time"] * UNIT[r["time_unit"]] * 1e3, None
 
 
@@ -170,8 +194,8 @@ for program, name, source, figure, unit, target in FIGURES:
     if error:
         rows.append((figure, "-", f"<= {target:g}" if target else "", "", error[:40]))
         continue
-    base = "(the baseline)" if (program, name) in BASELINE_OF else ""
-    if (program, name) in BASELINES:
+    base = "(the baseline)" if (program, name) in BASELINE_OF and source == "time" else ""
+    if (program, name) in BASELINES and source == "time":
         base_name, base_label = BASELINES[(program, name)]
         base_value, _ = median_of(benchmark_results(program), base_name, "time")
         if base_value:

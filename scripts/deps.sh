@@ -27,10 +27,11 @@ need_packages() {
 }
 
 # What building the program needs. The sponsor panels make the engine's shared GL context
-# through a private QtGui header (qt6-base-private-dev).
+# through a private QtGui header (qt6-base-private-dev); the tuner's pitch detector takes its
+# FFTs from kissfft (libkissfft-dev).
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
-    qt6-base-private-dev libpulse-dev qt6-webengine-dev qt6-webchannel-dev libgl-dev
-    fonts-liberation fonts-dejavu-core)
+    qt6-base-private-dev libpulse-dev libkissfft-dev qt6-webengine-dev qt6-webchannel-dev
+    libgl-dev fonts-liberation fonts-dejavu-core)
 # What the test command needs on top, every tool a test or the command itself starts: the
 # test libraries, the display and sound sink and their clients (x11-utils: xprop, xwininfo;
 # pulseaudio-utils: pactl, parec), xdotool to drive the program, procps (ps, pgrep) to follow
