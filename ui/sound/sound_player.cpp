@@ -64,25 +64,32 @@ struct WavFilePlayer::Decoding {
     std::shared_ptr<const audio::Clip> clip;
 
     void run(const QString& path) {
-        std::shared_ptr<const audio::Clip> result;
-        const RegularFileRead file = toolkit::readRegularFile(path, MaxSoundFileBytes);
-        if (!file.ok()) {
-            warn(path, reasonOf(file));
-        } else {
-            audio::ClipLoad load = audio::clipFromWav(std::span(
-                reinterpret_cast<const std::uint8_t*>(file.bytes.constData()), file.bytes.size()));
-            if (!load.clip)
-                warn(path, QString::fromStdString(load.problem));
-            else if (load.shortened())
-                warn(path, QStringLiteral("it lasts %1 seconds; only its first %2 play")
-                               .arg(load.fileSeconds, 0, 'f', 1)
-                               .arg(audio::MaxClipSeconds));
-            result = std::move(load.clip);
-        }
+        std::shared_ptr<const audio::Clip> result = decode(path); // the file's bytes gone
         const std::lock_guard lock(mutex);
         clip = std::move(result);
         done = true;
         finished.notify_all();
+    }
+
+    static std::shared_ptr<const audio::Clip> decode(const QString& path) {
+        const RegularFileRead file = toolkit::readRegularFile(path, MaxSoundFileBytes);
+        if (!file.ok()) {
+            warn(path, reasonOf(file));
+            return nullptr;
+        }
+        audio::ClipLoad load = audio::clipFromWav(std::span(
+            reinterpret_cast<const std::uint8_t*>(file.bytes.constData()), file.bytes.size()));
+        if (!load.clip)
+            warn(path, QString::fromStdString(load.problem));
+        else if (load.shortened())
+            audio::warn(QStringLiteral("plektaro: sound \"%1\" lasts %2 seconds; only its first "
+                                       "%3 play")
+                            .arg(path)
+                            .arg(load.fileSeconds, 0, 'f', 1)
+                            .arg(audio::MaxClipSeconds)
+                            .toLocal8Bit()
+                            .toStdString());
+        return std::move(load.clip);
     }
 
     const audio::Clip* wait() {

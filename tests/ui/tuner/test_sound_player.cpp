@@ -223,8 +223,11 @@ TEST_F(InWorkingDir, ALongSoundPlaysItsFirstSecondsAndSaysSo) {
     ASSERT_NE(player.clip(), nullptr);
     EXPECT_EQ(player.clip()->frames(), std::size_t(audio::MaxClipSeconds) * audio::OutputRate);
     const std::string err = capture.finish();
-    EXPECT_EQ(lineCount(err, WarningMark), 1) << err;
-    EXPECT_NE(err.find("it lasts 121.0 seconds; only its first 10 play"), std::string::npos) << err;
+    EXPECT_EQ(lineCount(err, "plektaro: sound"), 1) << err;
+    EXPECT_NE(err.find("plektaro: sound \"" + pathOf("long.wav").toStdString() +
+                       "\" lasts 121.0 seconds; only its first 10 play\n"),
+              std::string::npos)
+        << err;
 }
 
 TEST_F(InWorkingDir, TheFileIsReadOnceWhenThePlayerIsMade) {
