@@ -4,6 +4,7 @@
 
 #include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/introspect.h>
 #include <pulse/mainloop-api.h>
 #include <pulse/rtclock.h>
 #include <pulse/stream.h>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <thread>
@@ -128,6 +130,7 @@ void SoundOutput::connect() {
     if (context_ && !failed(pa_context_get_state(context_))) {
         // A connection whose stream failed, or could not be made, is made afresh.
         const bool streamLost = pa_context_get_state(context_) == PA_CONTEXT_READY &&
+                                !askingServer_ &&
                                 (!stream_ || failed(pa_stream_get_state(stream_)));
         if (!streamLost)
             return; // connected, or on the way
@@ -165,6 +168,7 @@ void SoundOutput::disconnect() {
     }
     mixer_.clear();
     written_ = 0;
+    askingServer_ = false;
     lastWriteEnd_ = 0;
     queuedEnd_ = 0;
     placedAt_ = 0;
@@ -177,7 +181,26 @@ void SoundOutput::contextChanged(pa_context* context, void* self) {
     const pa_context_state_t state = pa_context_get_state(context);
     if (failed(state))
         output.warnOnce("no sound server", pa_context_errno(context));
-    else if (state == PA_CONTEXT_READY && !output.stream_)
+    else if (state == PA_CONTEXT_READY && !output.stream_) {
+        // Which server it is decides how short a piece to ask for; the stream opens once known.
+        output.askingServer_ = true;
+        if (pa_operation* asked =
+                pa_context_get_server_info(context, &SoundOutput::serverKnown, self))
+            pa_operation_unref(asked);
+        else
+            output.serverKnown(context, nullptr, self);
+    }
+}
+
+void SoundOutput::serverKnown(pa_context* context, const pa_server_info* server, void* self) {
+    auto& output = *static_cast<SoundOutput*>(self);
+    if (context != output.context_)
+        return;
+    output.askingServer_ = false;
+    const bool pipeWire =
+        server && server->server_name && std::strstr(server->server_name, "PipeWire");
+    output.requestMs_ = pipeWire ? PipeWireRequestMs : RequestMs;
+    if (!output.stream_)
         output.openStream();
 }
 
@@ -194,7 +217,7 @@ void SoundOutput::openStream() {
     // Up to AheadMs queued, asked for in pieces of RequestMs, with the sink itself reading only
     // about that far ahead (early requests), so what is queued can still be replaced. No
     // prebuffer: a first or last piece, however short, plays at once.
-    const pa_buffer_attr buffer{std::uint32_t(-1), bytesFor(AheadMs), 0, bytesFor(RequestMs),
+    const pa_buffer_attr buffer{std::uint32_t(-1), bytesFor(AheadMs), 0, bytesFor(requestMs_),
                                 std::uint32_t(-1)};
     const auto flags = pa_stream_flags_t(PA_STREAM_EARLY_REQUESTS | PA_STREAM_INTERPOLATE_TIMING |
                                          PA_STREAM_AUTO_TIMING_UPDATE);

@@ -7,6 +7,7 @@
 #include <memory>
 
 struct pa_context;
+struct pa_server_info;
 struct pa_stream;
 struct pa_threaded_mainloop;
 struct pa_time_event;
@@ -38,8 +39,13 @@ namespace plektaro::audio {
 class SoundOutput {
 public:
     static constexpr int AheadMs = 2000;
-    static constexpr int RequestMs = 10; // the server asks for more in pieces of about this
-    static constexpr int RefillMs = 50;  // and is fed at least this often while sounds last
+    // The server asks for more in pieces of about this, and its sink reads about this far ahead.
+    // On PipeWire, about its usual cycle (1024 frames at 44.1 kHz): asking for less makes it run
+    // its whole graph in shorter cycles, and on a busy machine a short cycle is missed more often
+    // than a long one, which every stream hears as a hole.
+    static constexpr int RequestMs = 10;
+    static constexpr int PipeWireRequestMs = 24;
+    static constexpr int RefillMs = 50; // and is fed at least this often while sounds last
     // A piece placed anew: long enough to play on while the sound library's thread waits its turn
     // on a busy machine to send the next, short enough to mix at once (about 190 ms).
     static constexpr Frame FirstPieceFrames = 8192;
@@ -68,6 +74,7 @@ private:
     class Lock;
     static void contextChanged(pa_context* context, void* self);
     static void streamChanged(pa_stream* stream, void* self);
+    static void serverKnown(pa_context* context, const pa_server_info* server, void* self);
     static void moreWanted(pa_stream* stream, std::size_t bytes, void* self);
     static void refillDue(pa_mainloop_api* api, pa_time_event* event, const timeval* at,
                           void* self);
@@ -107,6 +114,8 @@ private:
     Frame replaced_ = 0;     // the latest frame a sound was started or released at
     Place next_;             // where the next write goes
     bool warned_ = false;
+    bool askingServer_ = false; // connected, and asking which server it is
+    int requestMs_ = RequestMs;
 };
 
 } // namespace plektaro::audio

@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 namespace plektaro::test {
 
 class BusyMachine {
@@ -19,9 +23,11 @@ public:
         if (QStandardPaths::findExecutable("stress-ng").isEmpty() || !folder_.isValid())
             return;
         const QString cpus = QString::number(2 * QThread::idealThreadCount());
+        // Ended with the test program, should it end without ending the load.
+        stress_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         stress_.start("stress-ng", {"--cpu", cpus, "--vm", "2", "--vm-bytes", "256M", "--hdd", "1",
                                     "--hdd-bytes", "256M", "--temp-path", folder_.path(),
-                                    "--timeout", "600s", "--quiet"});
+                                    "--timeout", "300s", "--quiet"});
         stress_.waitForStarted(5000);
     }
     ~BusyMachine() {

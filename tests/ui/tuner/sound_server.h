@@ -33,6 +33,7 @@ inline bool soundServerRuns() {
 // waits for it), on a machine kept busy all the while: what is heard must come through whole
 // however busy the machine is. Skipped where no sound server runs.
 struct OnTheSink : ::testing::Test {
+    static constexpr int RecorderMs = 25;
     std::unique_ptr<BusyMachine> busy;
     std::unique_ptr<SinkRecorder> recorder;
     // The output the screens under test play through, as the program's shell would hand it.
@@ -43,7 +44,9 @@ struct OnTheSink : ::testing::Test {
                                                  "XDG_RUNTIME_DIR has no pulse socket");
         busy = std::make_unique<BusyMachine>();
         PLEKTARO_NEED_SERVICE(busy->busy(), "stress-ng does not run, so the machine is not busy");
-        recorder = std::make_unique<SinkRecorder>();
+        // Reading every RecorderMs: a shorter wait would make a PipeWire server run its whole
+        // graph in cycles that short, which a busy machine misses.
+        recorder = std::make_unique<SinkRecorder>(RecorderMs);
         ASSERT_TRUE(recorder->started());
         ASSERT_TRUE(runEventsUntil(
             [this] { return recorder->read(), recorder->samples().size() > 2000; }, 5000));
