@@ -348,9 +348,11 @@ std::vector<SoundInput::Source> SoundInput::sources() {
     pa_mainloop_free(loop);
     if (!complete)
         return {};
-    std::stable_partition(list.sources.begin(), list.sources.end(),
-                          [&](const Source& s) { return s.name == list.defaultName; });
-    return std::move(list.sources);
+    auto& found = list.sources;
+    const auto isDefault = [&](const Source& s) { return s.name == list.defaultName; };
+    if (const auto d = std::find_if(found.begin(), found.end(), isDefault); d != found.end())
+        std::rotate(found.begin(), d, d + 1);
+    return std::move(found);
 }
 
 } // namespace plektaro::audio
