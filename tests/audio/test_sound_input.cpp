@@ -2,6 +2,7 @@
 // own, started and ended by the test): a string played into a null sink and heard through its
 // monitor, no server, a source that goes away.
 #include "audio/sound_input.h"
+#include "tests/support/counting_heap.h"
 #include "tests/support/services.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/string_tone.h"
@@ -17,12 +18,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace plektaro::audio {
@@ -123,7 +127,7 @@ void writeString(const QString& path, double detuneCents) {
 
 // A sound server of the test's own, reached through PULSE_SERVER while the fixture lives, with
 // a null sink to play strings into.
-struct PrivateServer : ::testing::Test {
+struct ListeningServer : ::testing::Test {
     QTemporaryDir dir;
     QString socket;
     std::unique_ptr<QProcess> server;
@@ -205,6 +209,12 @@ struct PrivateServer : ::testing::Test {
         paplay.start("paplay", {"--device=" + Sink, wav});
         return paplay.waitForFinished(20000) && paplay.exitCode() == 0;
     }
+    // The same, left to play on while the test goes on.
+    bool playDetached(double detuneCents) {
+        const QString wav = dir.filePath("string.wav");
+        writeString(wav, detuneCents);
+        return QProcess::startDetached("paplay", {"--device=" + Sink, wav});
+    }
 };
 
 // The readings with a note sounding (not held) from `settle` after the first one on.
@@ -222,7 +232,7 @@ std::vector<PitchReading> settledNotes(const std::vector<Heard::Entry>& entries,
     return notes;
 }
 
-TEST_F(PrivateServer, AStringPlayedIntoTheSinkIsReadThroughItsMonitor) {
+TEST_F(ListeningServer, AStringPlayedIntoTheSinkIsReadThroughItsMonitor) {
     ASSERT_TRUE(start());
     Heard heard;
     SoundInput input(std::ref(heard));
@@ -244,7 +254,50 @@ TEST_F(PrivateServer, AStringPlayedIntoTheSinkIsReadThroughItsMonitor) {
             << note.frequencyHz << " Hz";
 }
 
-TEST_F(PrivateServer, StoppedNothingRecordsAndStartedOneStreamDoes) {
+// Whether each reading had a note, and the test program's heap calls so far when it came: kept
+// without allocating, so that the listener adds none of its own.
+struct HeapWatch {
+    struct Entry {
+        long heapCalls;
+        bool note;
+    };
+    std::array<Entry, 1024> entries{};
+    std::atomic<std::size_t> count{0};
+
+    void operator()(const SoundInput::Reading& reading) {
+        const long calls = test::heapCalls();
+        if (const std::size_t i = count.load(); i < entries.size()) {
+            entries[i] = {calls, reading.pitch.has_value()};
+            count.store(i + 1);
+        }
+    }
+};
+
+TEST_F(ListeningServer, HearingAStringAllocatesNothing) {
+    ASSERT_TRUE(start());
+    HeapWatch watch;
+    SoundInput input(std::ref(watch));
+    input.start(Monitor);
+    ASSERT_TRUE(within(5000, [&] { return input.listening(); }));
+    ASSERT_TRUE(playDetached(0.0));
+    // Nothing on this thread allocates while the string sounds: every heap call between the first
+    // reading with a note and the last is the sound library thread's.
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    input.stop();
+
+    const std::size_t count = watch.count.load();
+    std::size_t first = count, last = 0, notes = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        if (watch.entries[i].note) {
+            first = std::min(first, i);
+            last = i;
+            ++notes;
+        }
+    ASSERT_GE(notes, 20u) << "of " << count << " readings";
+    EXPECT_EQ(watch.entries[last].heapCalls - watch.entries[first].heapCalls, 0);
+}
+
+TEST_F(ListeningServer, StoppedNothingRecordsAndStartedOneStreamDoes) {
     ASSERT_TRUE(start());
     Heard heard;
     SoundInput input(std::ref(heard));
@@ -267,7 +320,7 @@ TEST_F(PrivateServer, StoppedNothingRecordsAndStartedOneStreamDoes) {
     EXPECT_FALSE(heard.noInput());
 }
 
-TEST_F(PrivateServer, SourcesListTheDefaultOneFirst) {
+TEST_F(ListeningServer, SourcesListTheDefaultOneFirst) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(pactl({"load-module", "module-null-sink", "sink_name=spare"}));
     ASSERT_TRUE(pactl({"set-default-source", "spare.monitor"}));
@@ -279,7 +332,7 @@ TEST_F(PrivateServer, SourcesListTheDefaultOneFirst) {
         EXPECT_FALSE(s.description.empty()) << s.name;
 }
 
-TEST_F(PrivateServer, WithoutAServerThereIsNoInputSaidOnce) {
+TEST_F(ListeningServer, WithoutAServerThereIsNoInputSaidOnce) {
     StderrCapture capture;
     Heard heard;
     {
@@ -297,7 +350,7 @@ TEST_F(PrivateServer, WithoutAServerThereIsNoInputSaidOnce) {
     EXPECT_NE(err.find("plektaro: no input: no sound server"), std::string::npos) << err;
 }
 
-TEST_F(PrivateServer, ASourceThatIsNotThereIsNoInput) {
+TEST_F(ListeningServer, ASourceThatIsNotThereIsNoInput) {
     ASSERT_TRUE(start());
     StderrCapture capture;
     Heard heard;
@@ -312,7 +365,7 @@ TEST_F(PrivateServer, ASourceThatIsNotThereIsNoInput) {
         << err;
 }
 
-TEST_F(PrivateServer, ASourceThatGoesAwayIsNoInputUntilStartedOnOneThatIsBack) {
+TEST_F(ListeningServer, ASourceThatGoesAwayIsNoInputUntilStartedOnOneThatIsBack) {
     ASSERT_TRUE(start());
     StderrCapture capture;
     Heard heard;
