@@ -81,8 +81,9 @@ context.objects = [
 ]
 EOF
     # WirePlumber runs the Lua settings of main.lua.d and bluetooth.lua.d in the order of the
-    # file names, so these run after the packaged 50-*-config.lua and before 90-enable-all.lua. Without them it would look for sound cards (and their reservation over
-    # D-Bus), cameras, Bluetooth and logind, and the sandbox portal's permission store.
+    # file names, so these run after the packaged 50-*-config.lua and before 90-enable-all.lua.
+    # Without them it would look for sound cards (and their reservation over D-Bus), cameras,
+    # Bluetooth and logind, and the sandbox portal's permission store.
     cat >"$dir/config/wireplumber/main.lua.d/60-headless.lua" <<'EOF'
 alsa_monitor.enabled = false
 v4l2_monitor.enabled = false
@@ -163,7 +164,7 @@ start_pipewire_sink() {
     # it), and pipewire-pulse shows both.
     # (Outputs are read whole, not piped into grep -q, which under pipefail could fail a match
     # by ending before the writer.)
-    local info=no listed=no chosen=no default= out
+    local info=no listed=no chosen=no default='' out
     while :; do
         gone=$(_pipewire_sink_gone) && { _pipewire_sink_fail "$gone" "ended"; return 1; }
         info=no listed=no chosen=no default=
@@ -218,12 +219,14 @@ _pipewire_sink_metadata() {
         sed -n "s/^update: id:0 key:'$2' value:'\\(.*\\)' type:.*/\\1/p"
 }
 
-# Prints the quantum, in frames, the graph runs at. The graph only runs while a stream does, so
+# Prints the quantum, in frames, the graph runs at, once it runs at N (or, when it does not
+# within 10 s, what it ran at last, returning 1). The graph only runs while a stream does, so
 # this records the sink's monitor (into nothing) meanwhile, and reads the cycles off the
 # profiler: its log has a line a cycle, whose fourth column is the cycle's length in
-# microseconds, the quantum over the rate. The last few cycles must agree.
+# microseconds, the quantum over the rate. A driver that was idle starts again at the quantum
+# it had before and changes it a few cycles later, so it waits until the last few cycles agree.
 _pipewire_sink_graph_quantum() {
-    local dir=$PIPEWIRE_SINK_DIR/profiler rate step rec prof quanta
+    local n=$1 dir=$PIPEWIRE_SINK_DIR/profiler rate step rec prof lines quanta=
     rate=$(_pipewire_sink_metadata settings clock.force-rate) || true
     [ "${rate:-0}" != 0 ] || rate=$(_pipewire_sink_metadata settings clock.rate) || true
     mkdir -p "$dir"
@@ -235,21 +238,26 @@ _pipewire_sink_graph_quantum() {
     (cd "$dir" && exec "${PIPEWIRE_SINK_ENV[@]}" pw-profiler -o profiler.log) \
         >"$dir/profiler.out" 2>&1 &
     prof=$!
-    # Under load the two clients can take seconds to connect and be linked.
+    # The log is written in blocks, the last line of it maybe not whole yet; so only whole
+    # lines count. (Under load the two clients can take seconds to connect and be linked.)
     for ((step = 0; step < 100; step++)); do
-        [ "$({ wc -l <"$dir/profiler.log"; } 2>/dev/null || echo 0)" -ge 5 ] && break
+        lines=$({ wc -l <"$dir/profiler.log"; } 2>/dev/null) || lines=0
+        if [ "$lines" -ge 3 ]; then
+            quanta=$(head -n "$lines" "$dir/profiler.log" | tail -n 3 |
+                awk -F'\t' -v rate="${rate:-48000}" '{ printf "%d\n", $4 * rate / 1e6 + 0.5 }' |
+                sort -u) || true
+            [ "$quanta" = "$n" ] && break
+        fi
         sleep 0.1
     done
-    kill "$prof" 2>/dev/null || true
-    kill "$rec" 2>/dev/null || true
+    kill "$prof" "$rec" 2>/dev/null || true
     wait "$prof" "$rec" 2>/dev/null || true
-    quanta=$(tail -n 3 "$dir/profiler.log" 2>/dev/null |
-        awk -F'\t' -v rate="${rate:-48000}" '{ printf "%d\n", $4 * rate / 1000000 + 0.5 }' |
-        sort -u) || true
-    if [ "$(wc -l <<<"$quanta")" -ne 1 ] || [ -z "$quanta" ]; then
-        echo "error: could not tell the PipeWire graph's quantum (rate ${rate:-?}); the profiler:" >&2
-        tail -n 3 "$dir/profiler.log" "$dir/profiler.out" "$dir/record.log" 2>&1 |
-            cut -c1-200 | sed 's/^/  /' >&2
+    if [ "$quanta" != "$n" ]; then
+        echo "error: the PipeWire graph does not run at the $n frames forced: of the" \
+            "${lines:-0} cycles the profiler saw, the last lasted (us, at ${rate:-?} Hz):" \
+            "$(head -n "${lines:-0}" "$dir/profiler.log" 2>/dev/null | tail -n 3 | cut -f4 |
+                tr '\n' ' ')" >&2
+        tail -n 5 "$dir/profiler.out" "$dir/record.log" 2>&1 | sed 's/^/  /' >&2
         return 1
     fi
     echo "$quanta"
@@ -277,9 +285,5 @@ force_pipewire_quantum() {
         return 1
     fi
     [ "$n" -eq 0 ] && return 0
-    got=$(_pipewire_sink_graph_quantum) || return 1
-    if [ "$got" != "$n" ]; then
-        echo "error: the PipeWire graph runs at $got frames a cycle, not the $n forced" >&2
-        return 1
-    fi
+    _pipewire_sink_graph_quantum "$n" >/dev/null
 }
