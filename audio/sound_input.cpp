@@ -1,5 +1,7 @@
 #include "audio/sound_input.h"
 
+#include "audio/pulse_loop.h"
+
 #include "audio/warning.h"
 
 #include <pulse/context.h>
@@ -26,30 +28,7 @@ constexpr std::size_t samplesFor(int milliseconds) {
     return std::size_t(SoundInput::Rate) * std::size_t(milliseconds) / 1000;
 }
 
-bool failed(pa_context_state_t state) {
-    return state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED;
-}
-
-bool failed(pa_stream_state_t state) {
-    return state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
-}
-
 } // namespace
-
-// Holds the sound library's loop lock: the loop's thread runs the callbacks with it held.
-class SoundInput::Lock {
-public:
-    explicit Lock(pa_threaded_mainloop* loop)
-        : loop_(loop) {
-        pa_threaded_mainloop_lock(loop_);
-    }
-    ~Lock() { pa_threaded_mainloop_unlock(loop_); }
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
-
-private:
-    pa_threaded_mainloop* loop_;
-};
 
 SoundInput::SoundInput(Listener listener)
     : listener_(std::move(listener))
@@ -65,7 +44,7 @@ SoundInput::~SoundInput() {
     if (!loop_)
         return;
     {
-        const Lock lock(loop_);
+        const LoopLock lock(loop_);
         disconnect();
     }
     pa_threaded_mainloop_stop(loop_);
@@ -82,7 +61,7 @@ void SoundInput::start(std::string source) {
     }
     // Made here, on the caller's thread: the sound library's allocates nothing.
     auto detector = std::make_unique<PitchDetector>(Rate);
-    const Lock lock(loop_);
+    const LoopLock lock(loop_);
     disconnect();
     source_ = std::move(source);
     detector_ = std::move(detector);
@@ -100,7 +79,7 @@ void SoundInput::stop() {
         started_ = false;
         return;
     }
-    const Lock lock(loop_);
+    const LoopLock lock(loop_);
     disconnect();
     started_ = false;
 }
@@ -108,7 +87,7 @@ void SoundInput::stop() {
 bool SoundInput::listening() const {
     if (!loop_)
         return false;
-    const Lock lock(loop_);
+    const LoopLock lock(loop_);
     return stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY;
 }
 

@@ -69,7 +69,6 @@ public:
     static std::vector<Source> sources();
 
 private:
-    class Lock;
     static void contextChanged(pa_context* context, void* self);
     static void streamChanged(pa_stream* stream, void* self);
     static void recorded(pa_stream* stream, std::size_t bytes, void* self);

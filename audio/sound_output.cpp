@@ -1,5 +1,7 @@
 #include "audio/sound_output.h"
 
+#include "audio/pulse_loop.h"
+
 #include "audio/warning.h"
 
 #include <pulse/context.h>
@@ -36,31 +38,7 @@ constexpr std::uint32_t bytesFor(int milliseconds) {
     return std::uint32_t(framesFor(milliseconds) * Frame(BytesPerFrame));
 }
 
-bool failed(pa_context_state_t state) {
-    return state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED;
-}
-
-bool failed(pa_stream_state_t state) {
-    return state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
-}
-
 } // namespace
-
-// Holds the sound library's loop lock: the loop's thread runs the callbacks with it held, so
-// whatever they touch is touched by others only under it.
-class SoundOutput::Lock {
-public:
-    explicit Lock(pa_threaded_mainloop* loop)
-        : loop_(loop) {
-        pa_threaded_mainloop_lock(loop_);
-    }
-    ~Lock() { pa_threaded_mainloop_unlock(loop_); }
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
-
-private:
-    pa_threaded_mainloop* loop_;
-};
 
 SoundOutput::SoundOutput()
     : loop_(pa_threaded_mainloop_new()) {
@@ -74,7 +52,7 @@ SoundOutput::~SoundOutput() {
     if (!loop_)
         return;
     {
-        const Lock lock(loop_);
+        const LoopLock lock(loop_);
         disconnect();
     }
     pa_threaded_mainloop_stop(loop_);
@@ -86,21 +64,21 @@ void SoundOutput::open() {
         warnOnce("the sound library could not start its thread", PA_ERR_INTERNAL);
         return;
     }
-    const Lock lock(loop_);
+    const LoopLock lock(loop_);
     connect();
 }
 
 bool SoundOutput::isOpen() const {
     if (!loop_)
         return false;
-    const Lock lock(loop_);
+    const LoopLock lock(loop_);
     return ready();
 }
 
 Mixer::VoiceId SoundOutput::play(std::shared_ptr<const Clip> clip) {
     if (!loop_)
         return 0;
-    const Lock lock(loop_);
+    const LoopLock lock(loop_);
     connect();
     const Place place = placeNow();
     mixer_.forget(place.at); // on this thread: the sound library's never lets go of a clip
@@ -112,7 +90,7 @@ Mixer::VoiceId SoundOutput::play(std::shared_ptr<const Clip> clip) {
 void SoundOutput::release(Mixer::VoiceId voice) {
     if (!loop_)
         return;
-    const Lock lock(loop_);
+    const LoopLock lock(loop_);
     const Place place = placeNow();
     mixer_.release(voice, place.at);
     mixer_.forget(place.at);

@@ -71,7 +71,6 @@ public:
     void release(Mixer::VoiceId voice);
 
 private:
-    class Lock;
     static void contextChanged(pa_context* context, void* self);
     static void streamChanged(pa_stream* stream, void* self);
     static void serverKnown(pa_context* context, const pa_server_info* server, void* self);
