@@ -3,17 +3,13 @@
 // monitor, no server, a source that goes away.
 #include "audio/sound_input.h"
 #include "tests/support/counting_heap.h"
+#include "tests/support/private_sound_server.h"
 #include "tests/support/services.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/string_tone.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -33,14 +29,7 @@ namespace plektaro::audio {
 namespace {
 
 using test::StderrCapture;
-
-template <class Condition> bool within(int ms, Condition condition) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < ms)
-        QThread::msleep(10);
-    return condition();
-}
+using test::within;
 
 constexpr double E2Hz = 82.406889; // 440 Hz * 2^(-29/12)
 constexpr double SinkRate = 48000.0;
@@ -125,73 +114,23 @@ void writeString(const QString& path, double detuneCents) {
     file.write(wav);
 }
 
-// A sound server of the test's own, reached through PULSE_SERVER while the fixture lives, with
-// a null sink to play strings into.
+// A sound server of the test's own, with a null sink to play strings into.
 struct ListeningServer : ::testing::Test {
-    QTemporaryDir dir;
-    QString socket;
-    std::unique_ptr<QProcess> server;
-    QByteArray previous = qgetenv("PULSE_SERVER");
+    test::PrivateSoundServer server;
 
     void SetUp() override {
-        PLEKTARO_NEED_SERVICE(pulseaudioInstalled(), "pulseaudio is not installed");
-        socket = dir.filePath("native");
-        QDir(dir.path()).mkdir("run");
-        QFile::setPermissions(dir.filePath("run"), QFileDevice::ReadOwner |
-                                                       QFileDevice::WriteOwner |
-                                                       QFileDevice::ExeOwner);
-        qputenv("PULSE_SERVER", ("unix:" + socket).toLocal8Bit());
+        PLEKTARO_NEED_SERVICE(test::PrivateSoundServer::installed(), "pulseaudio is not installed");
     }
-    void TearDown() override {
-        stop();
-        if (previous.isNull())
-            qunsetenv("PULSE_SERVER");
-        else
-            qputenv("PULSE_SERVER", previous);
-    }
-
-    static bool pulseaudioInstalled() {
-        QProcess which;
-        which.start("sh", {"-c", "command -v pulseaudio && command -v pactl && command -v paplay"});
-        return which.waitForFinished(5000) && which.exitCode() == 0;
-    }
-
     bool start() {
-        server = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_RUNTIME_DIR", dir.filePath("run"));
-        env.insert("HOME", dir.path());
-        env.remove("PULSE_SERVER");
-        server->setProcessEnvironment(env);
-        server->start("pulseaudio",
-                      {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
-                       "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket,
-                       "--load=module-null-sink " + SinkModuleArgs});
-        return server->waitForStarted(5000) &&
-               within(10000, [this] { return QFileInfo(socket).exists() && pactl({"info"}); });
-    }
-    void stop() {
-        if (!server)
-            return;
-        server->kill();
-        server->waitForFinished(5000);
-        server.reset();
-        QFile::remove(socket);
+        const bool up = server.start({"module-null-sink " + SinkModuleArgs});
+        EXPECT_TRUE(up) << server.why().toStdString();
+        return up;
     }
     static bool pactl(const QStringList& arguments, QByteArray* out = nullptr) {
-        QProcess process;
-        process.start("pactl", arguments);
-        const bool ok = process.waitForFinished(5000) && process.exitCode() == 0;
-        if (out)
-            *out = process.readAllStandardOutput();
-        return ok;
+        return test::PrivateSoundServer::pactl(arguments, out);
     }
     // How many streams record from the private server.
-    static int recordingStreams() {
-        QByteArray out;
-        pactl({"list", "short", "source-outputs"}, &out);
-        return int(out.count('\n'));
-    }
+    static int recordingStreams() { return test::PrivateSoundServer::count("source-outputs"); }
     // The index of the module that made the sink played into, or empty.
     static QString sinkModule() {
         QByteArray out;
@@ -203,7 +142,7 @@ struct ListeningServer : ::testing::Test {
     }
     // Plays a low E string `detuneCents` off into the sink, to its end.
     bool play(double detuneCents) {
-        const QString wav = dir.filePath("string.wav");
+        const QString wav = server.folder().filePath("string.wav");
         writeString(wav, detuneCents);
         QProcess paplay;
         paplay.start("paplay", {"--device=" + Sink, wav});
@@ -211,7 +150,7 @@ struct ListeningServer : ::testing::Test {
     }
     // The same, left to play on while the test goes on.
     bool playDetached(double detuneCents) {
-        const QString wav = dir.filePath("string.wav");
+        const QString wav = server.folder().filePath("string.wav");
         writeString(wav, detuneCents);
         return QProcess::startDetached("paplay", {"--device=" + Sink, wav});
     }

@@ -1,38 +1,22 @@
-// The sound output without a sound server, and with one that goes away and comes back: a
-// private server on a socket of the test's own, started and ended by the test.
+// The sound output without a sound server, with one that goes away and comes back, and with one
+// that refuses its stream: a private server on a socket of the test's own, started and ended by
+// the test.
 #include "audio/sound_output.h"
+#include "tests/support/private_sound_server.h"
 #include "tests/support/services.h"
 #include "tests/support/stderr_capture.h"
-
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 namespace plektaro::audio {
 namespace {
 
 using test::StderrCapture;
-
-template <class Condition> bool within(int ms, Condition condition) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < ms)
-        QThread::msleep(10);
-    return condition();
-}
+using test::within;
 
 std::shared_ptr<const Clip> tone() {
     auto clip = std::make_shared<Clip>();
@@ -40,70 +24,14 @@ std::shared_ptr<const Clip> tone() {
     return clip;
 }
 
-// A sound server of the test's own, reached through PULSE_SERVER while the fixture lives.
+// A sound server of the test's own, started by the test when it likes.
 struct PrivateServer : ::testing::Test {
-    QTemporaryDir dir;
-    QString socket;
-    std::unique_ptr<QProcess> server;
-    QByteArray previous = qgetenv("PULSE_SERVER");
+    test::PrivateSoundServer server;
 
     void SetUp() override {
-        PLEKTARO_NEED_SERVICE(pulseaudioInstalled(), "pulseaudio is not installed");
-        socket = dir.filePath("native");
-        QDir(dir.path()).mkdir("run");
-        QFile::setPermissions(dir.filePath("run"), QFileDevice::ReadOwner |
-                                                       QFileDevice::WriteOwner |
-                                                       QFileDevice::ExeOwner);
-        qputenv("PULSE_SERVER", ("unix:" + socket).toLocal8Bit());
+        PLEKTARO_NEED_SERVICE(test::PrivateSoundServer::installed(), "pulseaudio is not installed");
     }
-    void TearDown() override {
-        stop();
-        if (previous.isNull())
-            qunsetenv("PULSE_SERVER");
-        else
-            qputenv("PULSE_SERVER", previous);
-    }
-
-    static bool pulseaudioInstalled() {
-        QProcess which;
-        which.start("sh", {"-c", "command -v pulseaudio"});
-        return which.waitForFinished(5000) && which.exitCode() == 0;
-    }
-
-    bool start() {
-        server = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_RUNTIME_DIR", dir.filePath("run"));
-        env.insert("HOME", dir.path());
-        env.remove("PULSE_SERVER");
-        server->setProcessEnvironment(env);
-        server->start("pulseaudio",
-                      {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
-                       "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket,
-                       "--load=module-null-sink sink_name=spare"});
-        return server->waitForStarted(5000) &&
-               within(10000, [this] { return QFileInfo(socket).exists() && answers(); });
-    }
-    void stop() {
-        if (!server)
-            return;
-        server->kill();
-        server->waitForFinished(5000);
-        server.reset();
-        QFile::remove(socket);
-    }
-    bool answers() const {
-        QProcess pactl;
-        pactl.start("pactl", {"info"});
-        return pactl.waitForFinished(5000) && pactl.exitCode() == 0;
-    }
-    // How many streams play into the private server.
-    int streams() const {
-        QProcess pactl;
-        pactl.start("pactl", {"list", "short", "sink-inputs"});
-        pactl.waitForFinished(5000);
-        return int(pactl.readAllStandardOutput().count('\n'));
-    }
+    static int streams() { return test::PrivateSoundServer::count("sink-inputs"); }
 };
 
 TEST_F(PrivateServer, WithoutAServerSoundsStaySilentAndSaySoOnce) {
@@ -129,7 +57,7 @@ TEST_F(PrivateServer, AServerThatGoesAwayAndComesBackIsUsedFromTheNextSoundOn) {
     output.play(tone()); // no server yet: silent
     EXPECT_FALSE(within(300, [&] { return output.isOpen(); }));
 
-    ASSERT_TRUE(start());
+    ASSERT_TRUE(server.start({"module-null-sink sink_name=spare"})) << server.why().toStdString();
     output.play(tone()); // connects, and sounds once the stream is open
     EXPECT_TRUE(within(5000, [&] { return output.isOpen(); }));
     EXPECT_TRUE(within(5000, [&] { return streams() == 1; })) << "one stream, kept open";
@@ -137,16 +65,41 @@ TEST_F(PrivateServer, AServerThatGoesAwayAndComesBackIsUsedFromTheNextSoundOn) {
     output.play(tone());
     EXPECT_EQ(streams(), 1) << "every sound goes through the same stream";
 
-    stop();
+    server.stop();
     EXPECT_TRUE(within(5000, [&] { return !output.isOpen(); }));
     output.play(tone()); // the server is gone: silent, nothing waits
-    ASSERT_TRUE(start());
+    ASSERT_TRUE(server.start({"module-null-sink sink_name=spare"})) << server.why().toStdString();
     output.play(tone());
     EXPECT_TRUE(within(5000, [&] { return output.isOpen(); }));
     EXPECT_TRUE(within(5000, [&] { return streams() == 1; }));
 
     const std::string err = capture.finish();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "said once: " << err;
+}
+
+// A server without a sink refuses the stream: the sound stays silent, says why once, and the
+// first sound after a sink has come plays, on one stream.
+TEST_F(PrivateServer, AStreamTheServerRefusedIsMadeAgainForTheNextSound) {
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    StderrCapture capture;
+    SoundOutput output;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        output.play(tone());
+        EXPECT_FALSE(within(500, [&] { return output.isOpen(); }));
+        EXPECT_EQ(streams(), 0);
+    }
+    ASSERT_TRUE(
+        test::PrivateSoundServer::pactl({"load-module", "module-null-sink", "sink_name=late"}));
+    output.play(tone());
+    EXPECT_TRUE(within(5000, [&] { return output.isOpen(); }));
+    EXPECT_TRUE(within(5000, [&] { return streams() == 1; }));
+    output.play(tone());
+    EXPECT_EQ(streams(), 1) << "the stream made at last stays the one";
+
+    const std::string err = capture.finish();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "said once: " << err;
+    EXPECT_NE(err.find("plektaro: no sound: "), std::string::npos) << err;
 }
 
 } // namespace
