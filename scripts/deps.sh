@@ -38,10 +38,13 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
 # its processes, python3 for the scripted tests, appstream and desktop-file-utils to check its
 # desktop metadata, and clang for the fuzzers. The click-to-sink benchmark presses with XTEST
 # (libxtst-dev) and compares with a Qt Multimedia stream (qt6-multimedia-dev). The sound tests
-# keep the machine busy beside the program with stress-ng.
+# keep the machine busy beside the program with stress-ng, and run on PulseAudio and again on a
+# private PipeWire (pipewire, its PulseAudio service, wireplumber, and pipewire-bin's pw-metadata
+# and pw-profiler to set and check its cycle).
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils pulseaudio
     pulseaudio-utils xdotool procps python3 appstream desktop-file-utils clang-14
-    libclang-rt-14-dev libxtst-dev qt6-multimedia-dev stress-ng)
+    libclang-rt-14-dev libxtst-dev qt6-multimedia-dev stress-ng pipewire pipewire-pulse
+    pipewire-bin wireplumber)
 # What making the Debian package needs on top of building (scripts/package.sh): dpkg-shlibdeps
 # and file, with which cpack works out the package's dependencies.
 PACKAGE_PACKAGES=(dpkg-dev file)

@@ -12,6 +12,12 @@
 #   stop_pipewire_sink         ends the three servers and waits for them
 #   force_pipewire_quantum N   runs the whole graph at N frames a cycle (0: back to the default)
 #                              and checks that it does
+#   sink_tests_on_pipewire PRESET
+#                              runs the sound tests that listen to the sink (ctest label "sink")
+#                              of the built PRESET on a server of its own, at PipeWire's usual
+#                              cycle and at 1024 frames a cycle; returns 1 when one fails or the
+#                              server does not come up. It needs the test display
+#                              (test-services.sh) for the tests that open a window.
 # One server per shell. Its clients find it with
 #   PULSE_SERVER=unix:DIR/pulse/native    (libpulse: pactl, parec, paplay, the program)
 #   PIPEWIRE_RUNTIME_DIR=DIR              (the pw-* tools)
@@ -286,4 +292,24 @@ force_pipewire_quantum() {
     fi
     [ "$n" -eq 0 ] && return 0
     _pipewire_sink_graph_quantum "$n" >/dev/null
+}
+
+sink_tests_on_pipewire() {
+    local preset=${1:?sink_tests_on_pipewire needs a preset} dir quantum status=0
+    dir=$(mktemp -d /tmp/plektaro-pipewire.XXXXXX)
+    chmod 700 "$dir"
+    start_pipewire_sink "$dir" || { rm -rf "$dir"; return 1; }
+    for quantum in 0 1024; do
+        if ! force_pipewire_quantum "$quantum"; then
+            status=1
+            continue
+        fi
+        echo "== $preset: the sink tests on PipeWire, $([ "$quantum" = 0 ] &&
+            echo "its usual cycle" || echo "$quantum frames a cycle")"
+        XDG_RUNTIME_DIR=$dir PULSE_SERVER=unix:$dir/pulse/native \
+            ctest --preset "$preset" -L sink || status=1
+    done
+    stop_pipewire_sink
+    rm -rf "$dir"
+    return $status
 }
