@@ -67,7 +67,7 @@ private:
         if (!engine)
             return finish(nullptr, plugin.errorString());
         QTimer::singleShot(0, this, [this, engine] {
-            engine->start(pageFolder_, QUrl(sponsorSiteAddress()));
+            engine->start(pageFolder_, QUrl(sponsorSiteAddress()), sponsorContentOrigins());
             QTimer::singleShot(0, this, [this, engine] {
                 setPanelEngine(engine);
                 finish(engine, {});

@@ -23,8 +23,9 @@ using EngineLoaded = std::function<void(PanelEngine* engine, const QString& erro
 // The steps behind startPanelEngine(), now: sets the engine's environment, checks that the engine
 // can start there (engineStartRefusal()), makes the shared GL context, opens the plugin's library
 // on a worker thread (where its libraries' start-up runs), then, back on the UI thread and each in
-// its own turn of the event loop, loads it as a Qt plugin, starts it on `pageFolder` and the
-// sponsor's site (sponsorSiteAddress()) and hands it to setPanelEngine(). `loaded` gets the
+// its own turn of the event loop, loads it as a Qt plugin, starts it on `pageFolder`, the
+// sponsor's site (sponsorSiteAddress()) and its content servers (sponsorContentOrigins()) and
+// hands it to setPanelEngine(). `loaded` gets the
 // engine, or nullptr and what went wrong.
 void loadPanelEngine(const QString& pluginPath, const QString& pageFolder, EngineLoaded loaded);
 
