@@ -812,6 +812,20 @@ QList<pid_t> renderers() {
     return found;
 }
 
+TEST_F(EnginePanels, APageFromTheWebNeverRunsInTheShippedPagesRenderer) {
+    Form& form = open(ScreenId::MainMenu);
+    // (A renderer of a site that an earlier test showed may still be on its way out.)
+    ASSERT_TRUE(waitFor([] { return renderers().size() == 1; }, 20000))
+        << "the two shipped pages share one renderer";
+    const QList<pid_t> shippedOnly = renderers();
+    const QUrl page(env->site.url("/plain"));
+    ASSERT_TRUE(go(left(form), page.toString(), page));
+    const QList<pid_t> both = renderers();
+    EXPECT_EQ(both.size(), 2) << "the site's page has a renderer of its own";
+    EXPECT_TRUE(both.contains(shippedOnly[0])) << "the shipped page's renderer goes on";
+    ASSERT_TRUE(go(left(form), text::toQString(LeftPanelPage), env->shipped("index.htm")));
+}
+
 // Collects what goes to standard error through Qt while it lives.
 struct WarningsSeen {
     static inline QStringList lines;

@@ -20,7 +20,7 @@ TEST(EngineSandbox, AsRootTheEngineStartsOnlyWithItsSandboxTurnedOffAWayItHonour
     const QStringList noSandboxArgument{"plektaro", "--no-sandbox"};
     const QStringList noSandboxEngineArgument{"plektaro", "--webEngineArgs", "--no-sandbox"};
     const QStringList noSandboxBeforeEngineArguments{"plektaro", "--no-sandbox", "--webEngineArgs"};
-    const QString flags = "--renderer-process-limit=1 --log-level=3";
+    const QString flags = "--renderer-process-limit=1 --site-per-process --log-level=3";
     // clang-format off
     const std::array cases{
         Case{"an ordinary user",
