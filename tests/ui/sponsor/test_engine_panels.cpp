@@ -391,7 +391,8 @@ struct EnginePanels : ::testing::Test {
     int markers = 0;
 
     // Shows `page` of the site and clicks at `at` like a user until the site has seen
-    // `reported` (and then `alsoReported`, if any), then shows the marker. Nothing went to the
+    // `reported` (and then `alsoReported`, if any) and the navigation it led to has ended, then
+    // shows the marker. Nothing went to the
     // user's browser nor to the other site, and the panel went from the page to the marker
     // without a stop.
     void clickLeadingNowhere(WebPanel& panel, const QUrl& page, QPoint at, const QString& reported,
@@ -402,10 +403,14 @@ struct EnginePanels : ::testing::Test {
         env->foreign.forget();
         openedOutside.clear();
         PageTrail trail(panel.view()->widget());
+        const int finishes = reports[&panel].finishes;
         ASSERT_TRUE(clickUntil(panel, at, [&] { return !site.seen(reported).isEmpty(); }));
         if (!alsoReported.isEmpty()) {
             ASSERT_TRUE(waitFor([&] { return !site.seen(alsoReported).isEmpty(); }, 20000));
         }
+        // The navigation that the click (or the script) started has ended, refused: else it
+        // could still cut the marker's load short.
+        ASSERT_TRUE(waitFor([&] { return reports[&panel].finishes > finishes; }, 20000));
         ASSERT_TRUE(showMarker(panel));
         EXPECT_EQ(listed(openedOutside), "") << "nothing goes to the user's browser";
         EXPECT_EQ(listed(env->foreign.requests()), "") << "the other site is never asked";
