@@ -21,12 +21,16 @@ public:
 
     QStringList events;
 
-    // The addresses alone, each once in a row.
-    QStringList addresses() const {
+    // The addresses alone, each once in a row, but those starting with `except`.
+    QStringList addresses(const QString& except = QString()) const {
         QStringList seen;
-        for (const QString& e : events)
-            if (e.startsWith(QLatin1String("url ")) && (seen.isEmpty() || seen.last() != e.mid(4)))
-                seen.append(e.mid(4));
+        for (const QString& e : events) {
+            const QString address = e.mid(4);
+            if (e.startsWith(QLatin1String("url ")) &&
+                (except.isEmpty() || !address.startsWith(except)) &&
+                (seen.isEmpty() || seen.last() != address))
+                seen.append(address);
+        }
         return seen;
     }
     int starts() const { return int(events.count(QStringLiteral("start"))); }

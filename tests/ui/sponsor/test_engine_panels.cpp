@@ -374,21 +374,32 @@ struct EnginePanels : ::testing::Test {
     }
 
     // Shows `address` in `panel` and waits until it has loaded.
-    bool go(WebPanel& panel, const QString& address, const QUrl& expected) {
+    bool go(WebPanel& panel, const QString& address, const QUrl& expected, int timeoutMs = 20000) {
         const int before = reports[&panel].loads;
         panel.setAddress(address);
         return waitFor(
-            [&] { return reports[&panel].loads > before && panel.pageUrl() == expected; }, 20000);
+            [&] { return reports[&panel].loads > before && panel.pageUrl() == expected; },
+            timeoutMs);
     }
 
     // Shows a page of the site that nothing else shows, and waits until it has loaded: a
     // positive end to whatever the panel was doing before. What a refused attempt may have
-    // done shows in the PageTrail kept until then.
+    // done shows in the PageTrail kept until then (markerless()). A navigation of the page
+    // before that was still under way (a second click of a slow test's, say) may cut the
+    // marker's load short: a fresh marker is then asked for.
     bool showMarker(WebPanel& panel) {
-        const QString marker = env->site.url("/marker?" + QString::number(++markers));
-        return go(panel, marker, QUrl(marker));
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            const QString marker = env->site.url("/marker?" + QString::number(++markers));
+            if (go(panel, marker, QUrl(marker), 10000))
+                return true;
+        }
+        return false;
     }
     int markers = 0;
+    // The addresses of `trail` without the markers.
+    QStringList markerless(const PageTrail& trail) const {
+        return trail.addresses(env->site.url("/marker?"));
+    }
 
     // Shows `page` of the site and clicks at `at` like a user until the site has seen
     // `reported` (and then `alsoReported`, if any) and the navigation it led to has ended, then
@@ -414,8 +425,8 @@ struct EnginePanels : ::testing::Test {
         ASSERT_TRUE(showMarker(panel));
         EXPECT_EQ(listed(openedOutside), "") << "nothing goes to the user's browser";
         EXPECT_EQ(listed(env->foreign.requests()), "") << "the other site is never asked";
-        EXPECT_EQ(listed(trail.addresses()), listed(QStringList{panel.pageUrl().toString()}))
-            << listed(trail.events);
+        for (const QString& address : markerless(trail))
+            EXPECT_EQ(address, page.toString()) << listed(trail.events);
     }
 
     // Clicks like a user until `happened`: the first clicks after a page loads may come before
@@ -643,8 +654,7 @@ TEST_F(EnginePanels, PanelsShowOnlyTheShippedPagesAndTheSponsorsSite) {
             shown = {expected.toString()};
         else if (c.shown)
             shown.append(expected.toString());
-        shown.append(panel.pageUrl().toString());
-        EXPECT_EQ(listed(trail.addresses()), listed(shown)) << listed(trail.events);
+        EXPECT_EQ(listed(markerless(trail)), listed(shown)) << listed(trail.events);
         EXPECT_EQ(int(QApplication::topLevelWidgets().size()), windows) << "no new window";
         EXPECT_EQ(listed(foreign.requests()), "") << "the other site is never asked";
         EXPECT_EQ(listed(openedOutside), "") << "nothing goes to the user's browser";
