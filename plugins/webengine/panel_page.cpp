@@ -255,10 +255,10 @@ void PanelPageView::makePage() {
     page_ = new PanelPage(profile_, view_, trust_, host_);
     page_->setView(view_);
     // The channel stays in this one world for the page's whole life. No page script runs there,
-    // only the relay (a script of the profile), which passes on what a shipped page raises and
-    // which link the user clicked; so no page from elsewhere ever holds the channel. (Moving the
-    // channel or taking it off the page as the panel goes from page to page now and then crashed
-    // the engine.)
+    // only the relay (a script of the page and of the profile), which passes on what a shipped
+    // page raises and which link the user clicked; so no page from elsewhere ever holds the
+    // channel. (Moving the channel or taking it off the page as the panel goes from page to page
+    // now and then crashed the engine.)
     auto* channel = new QWebChannel(page_);
     page_->setWebChannel(channel, RelayWorld);
     page_->scripts().insert(relayScript(trust_.pageFolder)); // and the profile's (see there)
