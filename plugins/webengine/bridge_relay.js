@@ -4,9 +4,9 @@
 // passes it on to the program only while the page is one of the shipped pages, the files directly
 // in the page folder (the program checks the page's address again). On every page it also tells
 // the program which link the user clicked: only that link's address may leave for the user's
-// browser. The program puts Qt's
-// qwebchannel.js in front of this script and replaces PAGE_FOLDER_URL with the page folder's file
-// URL, which the engine then writes in the form it gives location.href (spaces, other letters).
+// browser. The program puts Qt's qwebchannel.js in front of this script and replaces
+// PAGE_FOLDER_URL with the page folder's file URL, which the engine then writes in the form it
+// gives location.href (spaces, other letters).
 (function () {
     'use strict';
     // The page's copy and the profile's may both arrive (see relayScript()).
