@@ -32,7 +32,7 @@ void loadPanelEngine(const QString& pluginPath, const QString& pageFolder, Engin
 // Chromium reads its flags only from QTWEBENGINE_CHROMIUM_FLAGS. Unless the user set that, the
 // shipped pages share one renderer process (eight views: 208 MiB instead of 248 MiB, and
 // faster), a page from the web never runs in theirs (each site has a renderer of its own, about
-// 18 MiB more while a page of the sponsor's site is on view) and Chromium logs only fatal
+// 20 MiB more while a page of the sponsor's site is on view) and Chromium logs only fatal
 // errors. Unless QT_QUICK_BACKEND is set, the views draw in software.
 void setEngineEnvironment();
 
