@@ -32,8 +32,8 @@ QString resourceText(const QString& path) {
     file.open(QIODevice::ReadOnly);
     return QString::fromUtf8(file.readAll());
 }
+} // namespace
 
-// Qt's channel client and our relay, for every page's main frame, in the relay's world.
 QWebEngineScript relayScript(const QString& pageFolder) {
     const QString folderUrl = QUrl::fromLocalFile(pageFolder).toString(QUrl::FullyEncoded);
     QString relay = resourceText(QStringLiteral(":/plektaro/bridge_relay.js"));
@@ -51,7 +51,6 @@ QWebEngineScript relayScript(const QString& pageFolder) {
     script.setRunsOnSubFrames(false);
     return script;
 }
-} // namespace
 
 UserActions::UserActions(QObject* parent)
     : QObject(parent) {
@@ -90,10 +89,13 @@ PanelPage::PanelPage(QWebEngineProfile& profile, QObject* parent, const PanelTru
     setBackgroundColor(PageBackground);
 
     // A new window that the user asked for (a link with a target, or window.open from a click)
-    // opens in the user's browser; one that a page opens by itself is not opened at all.
+    // opens in the user's browser; one that a page opens by itself is not opened at all. Every
+    // frame of the page is the sponsor's own (or the program's), so no other site's frame gets
+    // a window out of a click inside it.
     connect(this, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest& request) {
-                if (request.isUserInitiated())
+                if (request.isUserInitiated() && onOwnContent() && view_ &&
+                    trust_.actions->takeRecentIn(*view_))
                     openOutside(request.requestedUrl());
             });
 
@@ -131,17 +133,49 @@ PanelPage::PanelPage(QWebEngineProfile& profile, QObject* parent, const PanelTru
 }
 
 bool PanelPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    // A frame shows what its page may show, and the sponsor's content servers; nothing else.
+    if (!isMainFrame)
+        return sponsor::mayFrame(url, trust_.pageFolder, trust_.sponsorSite, trust_.contentOrigins);
     if (sponsor::mayShow(url, trust_.pageFolder, trust_.sponsorSite))
         return true;
-    // A frame is part of the page that holds it, like its images and scripts: the sponsor's
-    // site may embed what it likes from the web. (A shipped page reaches no web address.)
-    if (!isMainFrame)
-        return sponsor::isWebAddress(url);
     // A link the user just clicked goes to the user's browser. Everything else that leads away
-    // (a server's redirect, a refresh, a script moving the page) goes nowhere.
-    if (type == NavigationTypeLinkClicked && view_ && trust_.actions->takeRecentIn(*view_))
-        openOutside(url);
+    // (a server's redirect, a refresh, a script moving the page or clicking a link) goes nowhere.
+    if (type == NavigationTypeLinkClicked) {
+        if (take(clicked_, url))
+            linkClickedOutside(url);
+        else
+            hold(navigated_, url);
+    }
     return false;
+}
+
+void PanelPage::userClickedLink(const QUrl& url) {
+    if (take(navigated_, url))
+        linkClickedOutside(url);
+    else
+        hold(clicked_, url);
+}
+
+void PanelPage::hold(Half& half, const QUrl& url) {
+    half.url = url;
+    half.since.start();
+}
+
+bool PanelPage::take(Half& half, const QUrl& url) {
+    const bool taken =
+        half.since.isValid() && half.since.elapsed() < UserActionLifetimeMs && half.url == url;
+    if (taken)
+        half.since.invalidate(); // one click, one address
+    return taken;
+}
+
+void PanelPage::linkClickedOutside(const QUrl& url) {
+    if (onOwnContent() && view_ && trust_.actions->takeRecentIn(*view_))
+        openOutside(url);
+}
+
+bool PanelPage::onOwnContent() const {
+    return sponsor::mayShow(this->url(), trust_.pageFolder, trust_.sponsorSite);
 }
 
 void PanelPage::openOutside(const QUrl& url) {
@@ -174,7 +208,7 @@ void PanelPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QS
     // The program writes no log; what a page prints goes nowhere.
 }
 
-PageBridge::PageBridge(QWebEnginePage& page, sponsor::PanelHost& host, const QString& pageFolder)
+PageBridge::PageBridge(PanelPage& page, sponsor::PanelHost& host, const QString& pageFolder)
     : QObject(&page)
     , page_(page)
     , host_(host)
@@ -199,6 +233,10 @@ void PageBridge::noticeTwo() {
         host_.pageNoticeTwo();
 }
 
+void PageBridge::linkClicked(const QString& href) {
+    page_.userClickedLink(QUrl(href));
+}
+
 PanelPageView::PanelPageView(QWidget& panel, QWebEngineProfile& profile, sponsor::PanelHost& host,
                              const PanelTrust& trust, std::function<void()> reportGivingUp,
                              std::function<void()> gone)
@@ -217,12 +255,13 @@ void PanelPageView::makePage() {
     page_ = new PanelPage(profile_, view_, trust_, host_);
     page_->setView(view_);
     // The channel stays in this one world for the page's whole life. No page script runs there,
-    // only the relay, which passes on what a shipped page raises; so no page from elsewhere ever
-    // holds the channel. (Moving the channel or taking it off the page as the panel goes from
-    // page to page now and then crashed the engine.)
+    // only the relay (a script of the page and of the profile), which passes on what a shipped
+    // page raises and which link the user clicked; so no page from elsewhere ever holds the
+    // channel. (Moving the channel or taking it off the page as the panel goes from page to page
+    // now and then crashed the engine.)
     auto* channel = new QWebChannel(page_);
     page_->setWebChannel(channel, RelayWorld);
-    page_->scripts().insert(relayScript(trust_.pageFolder));
+    page_->scripts().insert(relayScript(trust_.pageFolder)); // and the profile's (see there)
     channel->registerObject(QStringLiteral("plektaro"),
                             new PageBridge(*page_, host_, trust_.pageFolder));
     sponsor::PanelHost& host = host_;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 namespace plektaro::webengine {
@@ -16,19 +17,23 @@ namespace {
 const QUrl PageInterface(QStringLiteral("qrc:///plektaro/sponsor.js"));
 } // namespace
 
-LocalRequestFilter::LocalRequestFilter(QObject* parent, const QString& pageFolder)
+ContentFilter::ContentFilter(QObject* parent, const PanelTrust& trust)
     : QWebEngineUrlRequestInterceptor(parent)
-    , pageFolder_(pageFolder) {}
+    , trust_(trust) {}
 
-void LocalRequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info) {
-    const QUrl url = info.requestUrl();
-    if (url.scheme() != QLatin1String("file") && url.scheme() != QLatin1String("qrc"))
-        return;
+void ContentFilter::interceptRequest(QWebEngineUrlRequestInfo& info) {
     using Info = QWebEngineUrlRequestInfo;
-    const bool allowed =
-        info.resourceType() == Info::ResourceTypeMainFrame
-            ? sponsor::isShippedPage(url, pageFolder_)
-            : url == PageInterface && sponsor::isShippedPage(info.firstPartyUrl(), pageFolder_);
+    const QUrl url = info.requestUrl();
+    const QString scheme = url.scheme();
+    bool allowed = false;
+    if (scheme == QLatin1String("file"))
+        allowed = info.resourceType() == Info::ResourceTypeMainFrame &&
+                  sponsor::isShippedPage(url, trust_.pageFolder);
+    else if (scheme == QLatin1String("qrc"))
+        allowed =
+            url == PageInterface && sponsor::isShippedPage(info.firstPartyUrl(), trust_.pageFolder);
+    else // (a shipped page reaches no web address at all: LocalContentCanAccessRemoteUrls)
+        allowed = sponsor::isSponsorContent(url, trust_.sponsorSite, trust_.contentOrigins);
     info.block(!allowed);
 }
 
@@ -38,13 +43,17 @@ WebEnginePanels::~WebEnginePanels() {
     delete profile_;
 }
 
-void WebEnginePanels::start(const QString& pageFolder, const QUrl& sponsorSite) {
+void WebEnginePanels::start(const QString& pageFolder, const QUrl& sponsorSite,
+                            const QList<QUrl>& contentOrigins) {
     // The pages load from the folder's canonical path, so that their addresses take the form
     // the relay and the bridge compare against, also where the folder is reached through a
     // symbolic link.
     const QString canonical = QFileInfo(pageFolder).canonicalFilePath();
     pageFolder_ = canonical.isEmpty() ? pageFolder : canonical;
     sponsorSite_ = sponsorSite;
+    contentOrigins_ = contentOrigins;
+    if (!actions_)
+        actions_ = new UserActions(this);
     profile(); // the engine's own start-up cost, in a turn of its own
 }
 
@@ -58,7 +67,8 @@ QWebEngineProfile& WebEnginePanels::profile() {
     // Nothing is ever saved.
     connect(profile_, &QWebEngineProfile::downloadRequested, this,
             [](QWebEngineDownloadRequest* download) { download->cancel(); });
-    profile_->setUrlRequestInterceptor(new LocalRequestFilter(profile_, pageFolder_));
+    profile_->setUrlRequestInterceptor(new ContentFilter(profile_, trust()));
+    profile_->scripts()->insert(relayScript(pageFolder_));
 
     using S = QWebEngineSettings;
     S* s = profile_->settings();
@@ -85,16 +95,20 @@ QWebEngineProfile& WebEnginePanels::profile() {
     s->setAttribute(S::NavigateOnDropEnabled, false);
     s->setAttribute(S::FocusOnNavigationEnabled, false); // a page never takes the keyboard
     s->setAttribute(S::LocalStorageEnabled, false);
+    // An address of a scheme the engine does not know (mailto:, ssh:, smb:, ...) is never
+    // handed to the desktop, whoever asks.
+    s->setUnknownUrlSchemePolicy(S::DisallowUnknownUrlSchemes);
     return *profile_;
 }
 
+PanelTrust WebEnginePanels::trust() const {
+    return PanelTrust{pageFolder_, sponsorSite_, contentOrigins_, actions_};
+}
+
 sponsor::PanelView* WebEnginePanels::createView(QWidget& panel, sponsor::PanelHost& host) {
-    if (!actions_)
-        actions_ = new UserActions(this);
     ++views_;
     return new PanelPageView(
-        panel, profile(), host, PanelTrust{pageFolder_, sponsorSite_, actions_},
-        [this] { reportGivingUp(); }, [this] { viewGone(); });
+        panel, profile(), host, trust(), [this] { reportGivingUp(); }, [this] { viewGone(); });
 }
 
 void WebEnginePanels::reportGivingUp() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel_engine.h"
+#include "panel_page.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,18 +12,17 @@ class QWebEngineProfile;
 
 namespace plektaro::webengine {
 
-class UserActions;
-
-// Keeps web pages away from the program's files and resources: a page from the web loads no
-// file: and no qrc: address. A shipped page loads the one script the program serves it,
-// qrc:///plektaro/sponsor.js, and nothing else from there either.
-class LocalRequestFilter : public QWebEngineUrlRequestInterceptor {
+// Lets a panel load the sponsor's own content and nothing else, whatever asks for it (a page, a
+// frame, a script, a style, an image, a font, a fetch, a WebSocket, a worker): web addresses on
+// the sponsor's site and content servers (isSponsorContent()), the shipped pages as pages, and
+// the one script the program serves them, qrc:///plektaro/sponsor.js.
+class ContentFilter : public QWebEngineUrlRequestInterceptor {
 public:
-    LocalRequestFilter(QObject* parent, const QString& pageFolder);
+    ContentFilter(QObject* parent, const PanelTrust& trust);
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 
 private:
-    QString pageFolder_;
+    PanelTrust trust_;
 };
 
 // The sponsor panels' engine: Qt WebEngine in a plugin, so the program starts without it and
@@ -37,17 +37,20 @@ public:
     WebEnginePanels();
     ~WebEnginePanels() override;
 
-    void start(const QString& pageFolder, const QUrl& sponsorSite) override;
+    void start(const QString& pageFolder, const QUrl& sponsorSite,
+               const QList<QUrl>& contentOrigins) override;
     sponsor::PanelView* createView(QWidget& panel, sponsor::PanelHost& host) override;
 
 private:
     QWebEngineProfile& profile();
+    PanelTrust trust() const;
     void viewGone();
 
     void reportGivingUp();
 
     QString pageFolder_; // canonical: the form the pages' addresses take
     QUrl sponsorSite_;
+    QList<QUrl> contentOrigins_;
     UserActions* actions_ = nullptr;
     QWebEngineProfile* profile_ = nullptr;
     int views_ = 0;

@@ -18,10 +18,19 @@ bool turnsTheSandboxOff(const QStringList& flags) {
     return false;
 }
 
-// The flags the engine reads: QTWEBENGINE_CHROMIUM_FLAGS when it is set, else the command line.
+// What of the command line the engine reads: only the arguments after --webEngineArgs (any
+// case), which separates the program's own arguments from the engine's; none without it.
+QStringList engineArguments(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (arguments[i].compare(QLatin1String("--webEngineArgs"), Qt::CaseInsensitive) == 0)
+            return arguments.mid(i + 1);
+    return {};
+}
+
+// The flags the engine reads: QTWEBENGINE_CHROMIUM_FLAGS when it is set, else the command line's.
 QStringList engineFlags(const SandboxFacts& facts) {
     return facts.flagsFromEnvironment ? facts.environmentFlags.split(QLatin1Char(' '))
-                                      : facts.arguments.mid(1);
+                                      : engineArguments(facts.arguments);
 }
 
 } // namespace
@@ -43,7 +52,7 @@ QString engineStartRefusal(const SandboxFacts& facts) {
                                  "Plektaro as an ordinary user, or set "
                                  "QTWEBENGINE_DISABLE_SANDBOX=1 to run the engine without its "
                                  "sandbox");
-    if (facts.flagsFromEnvironment && turnsTheSandboxOff(facts.arguments.mid(1)))
+    if (turnsTheSandboxOff(facts.arguments.mid(1)))
         why += QStringLiteral(" (the engine takes no flags from the command line: they go in "
                               "QTWEBENGINE_CHROMIUM_FLAGS)");
     return why;

@@ -25,7 +25,8 @@ SandboxFacts sandboxFacts();
 // Why the engine would not start, in one line for the user, or an empty text when it would.
 // The sandbox is off through QTWEBENGINE_DISABLE_SANDBOX, or --no-sandbox among the flags the
 // engine reads: those of QTWEBENGINE_CHROMIUM_FLAGS when it is set (the command line is then
-// ignored), else the command line. With it on, the engine does not run as root.
+// ignored), else those after --webEngineArgs on the command line. With it on, the engine does
+// not run as root.
 QString engineStartRefusal(const SandboxFacts& facts);
 
 } // namespace plektaro::sponsor

@@ -67,7 +67,7 @@ private:
         if (!engine)
             return finish(nullptr, plugin.errorString());
         QTimer::singleShot(0, this, [this, engine] {
-            engine->start(pageFolder_, QUrl(sponsorSiteAddress()));
+            engine->start(pageFolder_, QUrl(sponsorSiteAddress()), sponsorContentOrigins());
             QTimer::singleShot(0, this, [this, engine] {
                 setPanelEngine(engine);
                 finish(engine, {});
@@ -117,7 +117,8 @@ public:
 
 void setEngineEnvironment() {
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--renderer-process-limit=1 --log-level=3");
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+                "--renderer-process-limit=1 --site-per-process --log-level=3");
     // The engine's views are the program's only Qt Quick scenes. Drawn in software, two small
     // panels cost little, and no GL set-up can fail and retry (under Xvfb a page took seconds).
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))

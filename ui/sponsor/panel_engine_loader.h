@@ -23,14 +23,17 @@ using EngineLoaded = std::function<void(PanelEngine* engine, const QString& erro
 // The steps behind startPanelEngine(), now: sets the engine's environment, checks that the engine
 // can start there (engineStartRefusal()), makes the shared GL context, opens the plugin's library
 // on a worker thread (where its libraries' start-up runs), then, back on the UI thread and each in
-// its own turn of the event loop, loads it as a Qt plugin, starts it on `pageFolder` and the
-// sponsor's site (sponsorSiteAddress()) and hands it to setPanelEngine(). `loaded` gets the
+// its own turn of the event loop, loads it as a Qt plugin, starts it on `pageFolder`, the
+// sponsor's site (sponsorSiteAddress()) and its content servers (sponsorContentOrigins()) and
+// hands it to setPanelEngine(). `loaded` gets the
 // engine, or nullptr and what went wrong.
 void loadPanelEngine(const QString& pluginPath, const QString& pageFolder, EngineLoaded loaded);
 
 // Chromium reads its flags only from QTWEBENGINE_CHROMIUM_FLAGS. Unless the user set that, the
-// panels share one renderer process (eight views: 208 MiB instead of 248 MiB, and faster) and
-// Chromium logs only fatal errors. Unless QT_QUICK_BACKEND is set, the views draw in software.
+// shipped pages share one renderer process (eight views: 208 MiB instead of 248 MiB, and
+// faster), a page from the web never runs in theirs (each site has a renderer of its own, about
+// 20 MiB more while a page of the sponsor's site is on view) and Chromium logs only fatal
+// errors. Unless QT_QUICK_BACKEND is set, the views draw in software.
 void setEngineEnvironment();
 
 } // namespace plektaro::sponsor

@@ -10,6 +10,9 @@
 #ifndef PLEKTARO_SPONSOR_SITE
 #error "PLEKTARO_SPONSOR_SITE is set by the build (CMake cache setting of that name)"
 #endif
+#ifndef PLEKTARO_SPONSOR_CONTENT_ORIGINS
+#error "PLEKTARO_SPONSOR_CONTENT_ORIGINS is set by the build (CMake cache setting of that name)"
+#endif
 
 namespace plektaro::sponsor {
 
@@ -20,6 +23,18 @@ namespace {
 QString& siteAddress() {
     static QString address = QStringLiteral(PLEKTARO_SPONSOR_SITE);
     return address;
+}
+
+QList<QUrl>& contentOrigins() {
+    static QList<QUrl> origins = [] {
+        QList<QUrl> configured;
+        // Separated by spaces; the build has checked each.
+        for (const QString& origin : QStringLiteral(PLEKTARO_SPONSOR_CONTENT_ORIGINS)
+                                         .split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            configured.append(QUrl(origin));
+        return configured;
+    }();
+    return origins;
 }
 
 // The right panel turns visible and goes to the sponsor's website.
@@ -116,6 +131,14 @@ QString sponsorSiteAddress() {
 
 void setSponsorSiteAddress(const QString& address) {
     siteAddress() = address;
+}
+
+QList<QUrl> sponsorContentOrigins() {
+    return contentOrigins();
+}
+
+void setSponsorContentOrigins(const QList<QUrl>& origins) {
+    contentOrigins() = origins;
 }
 
 } // namespace plektaro::sponsor

@@ -5,6 +5,9 @@
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/web_panel.h"
 
+#include <QList>
+#include <QUrl>
+
 #include <array>
 #include <string_view>
 
@@ -79,6 +82,12 @@ void sizeSponsorPanels(const toolkit::Form& form);
 QString sponsorSiteAddress();
 // Tests point the panels at a server of their own.
 void setSponsorSiteAddress(const QString& address);
+
+// The other servers the sponsor's pages load content from (scheme, host and port each), as
+// configured at build time; usually none.
+QList<QUrl> sponsorContentOrigins();
+// Tests name servers of their own (before the engine starts).
+void setSponsorContentOrigins(const QList<QUrl>& origins);
 
 // The chord chart's left panel's message when its page asks for the sponsor.
 inline constexpr std::string_view NoSponsorCaption = "Plektaro";

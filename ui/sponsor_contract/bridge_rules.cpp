@@ -30,6 +30,26 @@ bool isOnSponsorSite(const QUrl& url, const QUrl& site) {
            url.host() == site.host() && portOf(url) == portOf(site);
 }
 
+bool isSponsorContent(const QUrl& url, const QUrl& site, const QList<QUrl>& contentOrigins) {
+    QUrl asPage = url;
+    if (url.scheme() == QLatin1String("ws"))
+        asPage.setScheme(QStringLiteral("http"));
+    else if (url.scheme() == QLatin1String("wss"))
+        asPage.setScheme(QStringLiteral("https"));
+    if (isOnSponsorSite(asPage, site))
+        return true;
+    for (const QUrl& origin : contentOrigins)
+        if (isOnSponsorSite(asPage, origin))
+            return true;
+    return false;
+}
+
+bool mayFrame(const QUrl& url, const QString& pageFolder, const QUrl& site,
+              const QList<QUrl>& contentOrigins) {
+    return isWebAddress(url) ? isSponsorContent(url, site, contentOrigins)
+                             : isShippedPage(url, pageFolder);
+}
+
 bool mayShow(const QUrl& url, const QString& pageFolder, const QUrl& site) {
     return isOnSponsorSite(url, site) || isShippedPage(url, pageFolder);
 }

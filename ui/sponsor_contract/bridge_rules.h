@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -21,7 +22,18 @@ bool isOnSponsorSite(const QUrl& url, const QUrl& site);
 bool mayShow(const QUrl& url, const QString& pageFolder, const QUrl& site);
 
 // True for an http or https URL with a host: the only kind of address a panel hands to the
-// user's own browser, and the only kind a page's frames may load.
+// user's own browser.
 bool isWebAddress(const QUrl& url);
+
+// True for what a page of the sponsor's site may load (its frames, scripts, styles, images,
+// fonts, fetches and WebSockets): an address with the scheme, host and port of `site` or of one
+// of `contentOrigins` (the sponsor's own content servers). A WebSocket counts as its page's
+// scheme: ws as http, wss as https.
+bool isSponsorContent(const QUrl& url, const QUrl& site, const QList<QUrl>& contentOrigins);
+
+// What a frame inside a panel's page may show: what the panel may show, or a page of one of the
+// sponsor's content servers.
+bool mayFrame(const QUrl& url, const QString& pageFolder, const QUrl& site,
+              const QList<QUrl>& contentOrigins);
 
 } // namespace plektaro::sponsor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -44,12 +45,15 @@ public:
     virtual ~PanelEngine() = default;
     // Called once, before any view: `pageFolder` holds the shipped pages, the only pages that
     // may raise notifications, and the fixed page addresses are found there. A panel shows
-    // those pages and pages of `sponsorSite` (same scheme, host and port), nothing else.
-    virtual void start(const QString& pageFolder, const QUrl& sponsorSite) = 0;
+    // those pages and pages of `sponsorSite` (same scheme, host and port), nothing else; a page
+    // loads nothing but from its own site and from `contentOrigins` (the sponsor's content
+    // servers, each a scheme, host and port).
+    virtual void start(const QString& pageFolder, const QUrl& sponsorSite,
+                       const QList<QUrl>& contentOrigins) = 0;
     virtual PanelView* createView(QWidget& panel, PanelHost& host) = 0;
 };
 
 } // namespace plektaro::sponsor
 
-#define PlektaroPanelEngineIid "org.plektaro.PanelEngine/1"
+#define PlektaroPanelEngineIid "org.plektaro.PanelEngine/2"
 Q_DECLARE_INTERFACE(plektaro::sponsor::PanelEngine, PlektaroPanelEngineIid)

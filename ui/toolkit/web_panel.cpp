@@ -1,5 +1,7 @@
 #include "web_panel.h"
 
+#include "bridge_rules.h"
+
 #include <QDesktopServices>
 
 namespace plektaro::toolkit {
@@ -77,6 +79,10 @@ OutsideOpener& outsideOpener() {
 } // namespace
 
 void WebPanel::pageOpensOutside(const QUrl& url) {
+    // Only web addresses go out: the desktop would hand any other scheme (a file, mailto:,
+    // ssh:, ...) to whatever program it has for it.
+    if (!sponsor::isWebAddress(url))
+        return;
     // From the event loop, like the notifications: the browser starts outside the engine's call.
     QMetaObject::invokeMethod(
         this,

@@ -42,9 +42,10 @@ public:
         PanelHost& host_;
     };
 
-    void start(const QString& folder, const QUrl& site) override {
+    void start(const QString& folder, const QUrl& site, const QList<QUrl>& origins) override {
         pageFolder = folder;
         sponsorSite = site;
+        contentOrigins = origins;
     }
     PanelView* createView(QWidget& panel, PanelHost& host) override {
         log.append(QStringLiteral("create ") + panel.objectName());
@@ -53,6 +54,7 @@ public:
 
     QString pageFolder;
     QUrl sponsorSite;
+    QList<QUrl> contentOrigins;
     QStringList log; // "create <panel>" and "show <address>", in the order asked
 };
 

@@ -43,11 +43,12 @@ void LoopbackServer::answer(QTcpSocket* socket) {
     requests_.append(target);
     const QString path = QUrl(target).path();
     const bool found = pages_.contains(path);
-    const QByteArray body = found ? pages_.value(path) : QByteArray("not here");
+    const QByteArray body = found ? pages_.value(path).first : QByteArray("not here");
+    const QByteArray type = found ? pages_.value(path).second : "text/html; charset=utf-8";
     QByteArray reply = found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n";
     if (redirects_.contains(path))
         reply = "HTTP/1.1 302 Found\r\nLocation: " + redirects_.value(path).toUtf8() + "\r\n";
-    reply += "Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n";
+    reply += "Content-Type: " + type + "\r\nCache-Control: no-store\r\n";
     reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
     socket->write(reply + body);
     socket->disconnectFromHost();

@@ -145,6 +145,45 @@ TEST(SponsorSite, APageIsOnTheSiteByItsSchemeHostAndPortWhereverDefaultPortsAreW
     }
 }
 
+TEST_F(RulesFixture, APageLoadsOnlyFromTheSponsorsSiteAndContentServersAndFramesOnlyThose) {
+    const QUrl site("https://shop.example.org/");
+    const QList<QUrl> servers{QUrl("https://cdn.example.net"), QUrl("http://127.0.0.1:9000/")};
+    struct Case {
+        QString url;
+        bool content; // what a page may load
+        bool framed;  // what a frame may show
+    };
+    const QString shipped = QUrl::fromLocalFile(pages + "/index.htm").toString();
+    const std::array cases{
+        Case{"https://shop.example.org/style.css",   true,  true },
+        Case{"https://shop.example.org:443/a.js",    true,  true },
+        Case{"wss://shop.example.org/live",          true,  false}, // a socket, not a frame
+        Case{"ws://shop.example.org/live",           false, false},
+        Case{"http://shop.example.org/",             false, false}, // another scheme
+        Case{"https://ads.shop.example.org/",        false, false},
+        Case{"https://cdn.example.net/img.png",      true,  true },
+        Case{"https://cdn.example.net:8443/img.png", false, false},
+        Case{"http://127.0.0.1:9000/frame",          true,  true },
+        Case{"ws://127.0.0.1:9000/",                 true,  false},
+        Case{"http://127.0.0.1:9001/",               false, false},
+        Case{"https://tracker.example.com/pixel",    false, false},
+        Case{shipped,                                false, true },
+        Case{"file:///etc/passwd",                   false, false},
+        Case{"qrc:///plektaro/sponsor.js",           false, false},
+        Case{"data:text/html,<p>x</p>",              false, false},
+        Case{"about:blank",                          false, false},
+        Case{"ftp://shop.example.org/",              false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        EXPECT_EQ(isSponsorContent(QUrl(c.url), site, servers), c.content);
+        EXPECT_EQ(mayFrame(QUrl(c.url), pages, site, servers), c.framed);
+    }
+    // Without content servers only the site itself is left.
+    EXPECT_FALSE(isSponsorContent(QUrl("https://cdn.example.net/img.png"), site, {}));
+    EXPECT_TRUE(isSponsorContent(QUrl("https://shop.example.org/img.png"), site, {}));
+}
+
 TEST_F(RulesFixture, NoPageIsShippedWhenThePageFolderIsMissing) {
     const QString gone = root.path() + "/nowhere";
     EXPECT_FALSE(isShippedPage(QUrl::fromLocalFile(gone + "/index.htm"), gone));

@@ -1,3 +1,4 @@
+#include "engine_probes.h"
 #include "loopback_server.h"
 #include "panel_forms.h"
 #include "tests/support/event_loop_wait.h"
@@ -10,6 +11,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
+#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -132,17 +135,84 @@ document.getElementById('later').addEventListener('click', function () {
 </script>
 </body></html>)html";
 
-// A page of the sponsor's site that reaches for a local file and the program's own script, then
-// reports what it got.
-const QByteArray ReachesForLocalThings = R"html(<!DOCTYPE html><html><head>
-<script src="qrc:///plektaro/sponsor.js"></script></head><body><script>
-var image = new Image();
-function report(outcome) {
-    fetch('/reached?image=' + outcome + '&interface=' + typeof window.plektaro);
+// A page of the sponsor's site that reaches for the program's resources (qrc:): the page
+// interface and another script the engine holds there, then reports what it got. (No file:
+// address: the engine itself never lets a web page load one, so no rule of the program's
+// would be seen at work; the local pages are tried as pages, above.)
+const QByteArray ReachesForTheProgramsScripts = R"html(<!DOCTYPE html><html><head>
+<script src="qrc:///plektaro/sponsor.js"></script>
+<script src="qrc:///qtwebchannel/qwebchannel.js"></script></head><body><script>
+fetch('/reached?interface=' + typeof window.plektaro + '&channel=' + typeof QWebChannel);
+</script></body></html>)html";
+
+// A page of the sponsor's site (a 361 x 123 panel) whose script follows a hidden link elsewhere
+// one second after a user's click: on an empty strip, or on a link within the site that the
+// script keeps from being followed. It reports once it has clicked.
+const QByteArray ClicksAHiddenLinkLater = R"html(<!DOCTYPE html><html><head><style>
+body { margin: 0; } div, a { display: block; width: 361px; height: 60px; margin: 0; }
+</style></head><body>
+<div id="strip"></div>
+<a id="within" href="/plain">within the site</a>
+<a id="hidden" href="TO?hidden" style="display: none">hidden</a>
+<script>
+function later(event) {
+    event.preventDefault();
+    fetch('/user-clicked?' + event.currentTarget.id);
+    setTimeout(function () {
+        document.getElementById('hidden').click();
+        fetch('/script-clicked');
+    }, 1000);
 }
-image.onload = function () { report('loaded'); };
-image.onerror = function () { report('refused'); };
-image.src = 'FILE';
+document.getElementById('strip').addEventListener('click', later);
+document.getElementById('within').addEventListener('click', later);
+</script></body></html>)html";
+
+// A page of the sponsor's site that opens a window elsewhere on every key press, and reports
+// each. Escape is a key press of the user's, but no gesture that lets a page open a window.
+const QByteArray OpensAWindowOnAKey = R"html(<!DOCTYPE html><html><body><script>
+document.addEventListener('keydown', function (event) {
+    var opened = window.open('TO?key');
+    fetch('/key?' + event.key + '&opened=' + (opened ? 'yes' : 'no'));
+});
+</script></body></html>)html";
+
+// Links of schemes that the desktop, not a browser, would open; each reports its click.
+const QByteArray OtherSchemes = R"html(<!DOCTYPE html><html><head><style>
+body { margin: 0; } a { display: block; width: 361px; height: 40px; }</style></head><body>
+<a href="mailto:someone@example.com" onclick="fetch('/clicked?mailto')">mail</a>
+<a href="ssh://127.0.0.1:22/" onclick="fetch('/clicked?ssh')">ssh</a>
+<a href="smb://127.0.0.1/share" onclick="fetch('/clicked?smb')">smb</a>
+</body></html>)html";
+
+// A page of the sponsor's site that embeds from another site (FOREIGN) a frame, a style, a
+// script, an image, a font, a fetch and a WebSocket, a frame of data: (no request: the
+// navigation check alone stops it), and a script and an image from the sponsor's content server
+// (CONTENT); it reports once all of it has come to an end.
+const QByteArray Embeds = R"html(<!DOCTYPE html><html><head><script>
+var dataFrame = 'none';
+addEventListener('message', function (event) { dataFrame = event.data; });
+</script>
+<link rel="stylesheet" href="FOREIGN/style.css">
+<style>@font-face { font-family: F; src: url(FOREIGN/font.woff); } p { font-family: F; }</style>
+<script src="FOREIGN/script.js"></script>
+<script src="CONTENT/script.js"></script></head><body>
+<p>text</p>
+<iframe src="FOREIGN/frame"></iframe>
+<iframe src="data:text/html,<script>parent.postMessage('ran', '*')</script>"></iframe>
+<img src="FOREIGN/image.png"><img src="CONTENT/image.png">
+<script>
+addEventListener('load', function () {
+    var socket = new Promise(function (done) {
+        try {
+            var ws = new WebSocket('FOREIGN/socket'.replace('http:', 'ws:'));
+            ws.onerror = ws.onclose = ws.onopen = done;
+        } catch (e) { done(); }
+    });
+    var fetched = fetch('FOREIGN/fetch').catch(function () {});
+    Promise.all([socket, fetched, document.fonts.ready]).then(function () {
+        fetch('/embeds-done?content=' + typeof contentScript + '&frame=' + dataFrame);
+    });
+});
 </script></body></html>)html";
 
 QByteArray with(QByteArray page, const char* placeholder, const QString& value) {
@@ -169,6 +239,7 @@ std::string listed(const QStringList& texts) {
 struct Engine {
     LoopbackServer site;
     LoopbackServer foreign;
+    LoopbackServer content; // the sponsor's content server
     QTemporaryDir root;
     QString pages;  // the folder as the program names it: through the link
     QString actual; // the folder itself, canonical
@@ -180,6 +251,7 @@ struct Engine {
         const QString elsewhere = foreign.url("/page");
         site.serve("/", "<!DOCTYPE html><p>The sponsor's site</p>");
         site.serve("/plain", "<!DOCTYPE html><p>A plain page</p>");
+        site.serve("/marker", "<!DOCTYPE html><p>A marker</p>");
         site.serve("/intruder", Intruder);
         site.serve("/leaving", Leaving);
         site.serve("/go", GoesElsewhere);
@@ -188,6 +260,18 @@ struct Engine {
         site.serve("/clicks", with(ClicksItsLink, "TO", elsewhere));
         site.serve("/clickable", with(Clickable, "TO", elsewhere));
         site.redirect("/redirect", elsewhere);
+        site.serve("/hidden", with(ClicksAHiddenLinkLater, "TO", elsewhere));
+        site.serve("/schemes", OtherSchemes);
+        site.serve("/key", with(OpensAWindowOnAKey, "TO", elsewhere));
+        const QString foreignRoot = foreign.url(QString()), contentRoot = content.url(QString());
+        site.serve("/embeds", with(with(Embeds, "FOREIGN", foreignRoot), "CONTENT", contentRoot));
+        content.serve("/script.js", "var contentScript = 1;", "text/javascript");
+        QImage pixel(1, 1, QImage::Format_RGB32);
+        pixel.fill(Qt::red);
+        QByteArray png;
+        QBuffer pngBuffer(&png);
+        pixel.save(&pngBuffer, "PNG");
+        content.serve("/image.png", png, "image/png");
 
         const QDir top(root.path());
         top.mkpath(QStringLiteral("Plektaro prefix \u00fc\u266a/share/plektaro"));
@@ -208,14 +292,11 @@ struct Engine {
         outside.open(QIODevice::WriteOnly);
         outside.write(Intruder);
         outside.close();
-        QImage dot(4, 4, QImage::Format_RGB32);
-        dot.fill(Qt::green);
-        dot.save(actual + "/dot.png");
-        site.serve("/local", with(ReachesForLocalThings, "FILE",
-                                  QUrl::fromLocalFile(actual + "/dot.png").toString()));
+        site.serve("/local", ReachesForTheProgramsScripts);
 
-        // The panels are told the sponsor's site as the engine starts.
+        // The panels are told the sponsor's site and content server as the engine starts.
         setSponsorSiteAddress(site.url("/"));
+        setSponsorContentOrigins({QUrl(contentRoot)});
         bool done = false;
         loadPanelEngine(QStringLiteral(PLEKTARO_TEST_PLUGIN), pages,
                         [this, &done](PanelEngine* loaded, const QString& why) {
@@ -293,11 +374,59 @@ struct EnginePanels : ::testing::Test {
     }
 
     // Shows `address` in `panel` and waits until it has loaded.
-    bool go(WebPanel& panel, const QString& address, const QUrl& expected) {
+    bool go(WebPanel& panel, const QString& address, const QUrl& expected, int timeoutMs = 20000) {
         const int before = reports[&panel].loads;
         panel.setAddress(address);
         return waitFor(
-            [&] { return reports[&panel].loads > before && panel.pageUrl() == expected; }, 20000);
+            [&] { return reports[&panel].loads > before && panel.pageUrl() == expected; },
+            timeoutMs);
+    }
+
+    // Shows a page of the site that nothing else shows, and waits until it has loaded: a
+    // positive end to whatever the panel was doing before. What a refused attempt may have
+    // done shows in the PageTrail kept until then (markerless()). A navigation of the page
+    // before that was still under way (a second click of a slow test's, say) may cut the
+    // marker's load short: a fresh marker is then asked for.
+    bool showMarker(WebPanel& panel) {
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            const QString marker = env->site.url("/marker?" + QString::number(++markers));
+            if (go(panel, marker, QUrl(marker), 10000))
+                return true;
+        }
+        return false;
+    }
+    int markers = 0;
+    // The addresses of `trail` without the markers.
+    QStringList markerless(const PageTrail& trail) const {
+        return trail.addresses(env->site.url("/marker?"));
+    }
+
+    // Shows `page` of the site and clicks at `at` like a user until the site has seen
+    // `reported` (and then `alsoReported`, if any) and the navigation it led to has ended, then
+    // shows the marker. Nothing went to the
+    // user's browser nor to the other site, and the panel went from the page to the marker
+    // without a stop.
+    void clickLeadingNowhere(WebPanel& panel, const QUrl& page, QPoint at, const QString& reported,
+                             const QString& alsoReported = {}) {
+        LoopbackServer& site = env->site;
+        ASSERT_TRUE(go(panel, page.toString(), page));
+        site.forget();
+        env->foreign.forget();
+        openedOutside.clear();
+        PageTrail trail(panel.view()->widget());
+        const int finishes = reports[&panel].finishes;
+        ASSERT_TRUE(clickUntil(panel, at, [&] { return !site.seen(reported).isEmpty(); }));
+        if (!alsoReported.isEmpty()) {
+            ASSERT_TRUE(waitFor([&] { return !site.seen(alsoReported).isEmpty(); }, 20000));
+        }
+        // The navigation that the click (or the script) started has ended, refused: else it
+        // could still cut the marker's load short.
+        ASSERT_TRUE(waitFor([&] { return reports[&panel].finishes > finishes; }, 20000));
+        ASSERT_TRUE(showMarker(panel));
+        EXPECT_EQ(listed(openedOutside), "") << "nothing goes to the user's browser";
+        EXPECT_EQ(listed(env->foreign.requests()), "") << "the other site is never asked";
+        for (const QString& address : markerless(trail))
+            EXPECT_EQ(address, page.toString()) << listed(trail.events);
     }
 
     // Clicks like a user until `happened`: the first clicks after a page loads may come before
@@ -406,14 +535,14 @@ TEST_F(EnginePanels, PagesOutsideTheShippedSetReachNoHandler) {
     site.forget();
     ASSERT_TRUE(go(panel, env->shipped("framed.htm").toString(QUrl::FullyEncoded),
                    env->shipped("framed.htm")));
-    settle(300);
+    ASSERT_TRUE(showMarker(panel));
     EXPECT_EQ(site.seen("/intruder"), QString());
 
     // A web page that keeps trying while the panel goes back to a shipped page.
     ASSERT_TRUE(go(panel, site.url("/leaving"), QUrl(site.url("/leaving"))));
     ASSERT_TRUE(waitFor([&] { return !site.seen("/leaving-up").isEmpty(); }, 20000));
     ASSERT_TRUE(go(panel, text::toQString(RightPanelPage), env->shipped("test002.htm")));
-    settle(500); // whatever the old page sent has arrived by now
+    ASSERT_TRUE(waitFor([&] { return !site.seen("/left?used=").isEmpty(); }, 20000));
     EXPECT_EQ(site.seen("/left?used="), "/left?used=no");
 
     // A local page outside the page folder is not even shown. It holds the intruder, which would
@@ -501,11 +630,12 @@ TEST_F(EnginePanels, PanelsShowOnlyTheShippedPagesAndTheSponsorsSite) {
                                   ? env->shipped("test002.htm")
                                   : QUrl(c.who == Who::Page ? elsewhere : c.target);
         const int finishes = reports[&panel].finishes;
-        panel.setAddress(asker.via ? site.url(asker.via + encoded) : c.target);
-        // Before anything counts as refused, the attempt was made and came to its end: the page
-        // that made it says it is still there, or the panel's load of the redirected address
-        // ended. An address the program itself may not show is refused before the engine is
-        // asked: nothing starts that could end.
+        PageTrail trail(panel.view()->widget());
+        const QString via = asker.via ? site.url(asker.via + encoded) : c.target;
+        panel.setAddress(via);
+        // The attempt was made and came to its end: the page that made it says it is still
+        // there, or the panel's load of the redirected address ended. An address the program
+        // itself may not show is refused before the engine is asked: nothing starts.
         if (c.who != Who::Program) {
             ASSERT_TRUE(waitFor(
                 [&] { return panel.pageUrl() == expected || !site.seen("/after").isEmpty(); },
@@ -514,10 +644,17 @@ TEST_F(EnginePanels, PanelsShowOnlyTheShippedPagesAndTheSponsorsSite) {
             ASSERT_TRUE(waitFor([&] { return panel.pageUrl() == expected; }, 20000));
         } else if (c.target == site.url("/redirect")) {
             ASSERT_TRUE(waitFor([&] { return reports[&panel].finishes > finishes; }, 20000));
-        } else {
-            settle(300);
         }
-        EXPECT_EQ(panel.pageUrl() == expected, c.shown) << panel.pageUrl().toString().toStdString();
+        // Then a page of the site: whatever the attempt led to has shown by the time it has.
+        ASSERT_TRUE(showMarker(panel));
+        QStringList shown{QUrl(via).toString()};
+        if (c.who == Who::Program && !c.shown)
+            shown.clear();
+        else if (c.who == Who::Program)
+            shown = {expected.toString()};
+        else if (c.shown)
+            shown.append(expected.toString());
+        EXPECT_EQ(listed(markerless(trail)), listed(shown)) << listed(trail.events);
         EXPECT_EQ(int(QApplication::topLevelWidgets().size()), windows) << "no new window";
         EXPECT_EQ(listed(foreign.requests()), "") << "the other site is never asked";
         EXPECT_EQ(listed(openedOutside), "") << "nothing goes to the user's browser";
@@ -572,13 +709,99 @@ TEST_F(EnginePanels, WhatTheUserClicksToAnotherSiteOpensInTheUsersBrowserAndTheP
     EXPECT_EQ(int(QApplication::topLevelWidgets().size()), 1) << "no new window";
 }
 
-TEST_F(EnginePanels, APageOfTheSponsorsSiteLoadsNoLocalFileAndNoScriptOfTheProgram) {
+TEST_F(EnginePanels, ALinkThatAScriptClicksAfterTheUsersClickGoesNowhere) {
+    struct Case {
+        const char* what;
+        QPoint at;
+        const char* clicked;
+    };
+    const std::array cases{
+        Case{"a click on an empty strip",         {100, 30}, "strip" },
+        Case{"a click on a link within the site", {100, 90}, "within"},
+    };
+    Form& form = open(ScreenId::MainMenu);
+    WebPanel& panel = left(form);
+    const QUrl page(env->site.url("/hidden"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clickLeadingNowhere(panel, page, c.at, QStringLiteral("/user-clicked?") + c.clicked,
+                            "/script-clicked");
+    }
+}
+
+TEST_F(EnginePanels, AWindowThatAPageOpensOnAKeyPressThatIsNoGestureGoesNowhere) {
+    Form& form = open(ScreenId::MainMenu);
+    WebPanel& panel = left(form);
+    LoopbackServer& site = env->site;
+    const QUrl page(site.url("/key"));
+    ASSERT_TRUE(go(panel, page.toString(), page));
+    site.forget();
+    openedOutside.clear();
+    // The user's key press reaches the panel (its view counts it as the user's own), the page
+    // reacts to it, and the engine alone knows that it was no gesture.
+    QWidget& view = panel.view()->widget();
+    QWidget* target = view.focusProxy() ? view.focusProxy() : &view;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            QTest::keyClick(target, Qt::Key_Escape);
+            return !site.seen("/key?Escape").isEmpty();
+        },
+        20000));
+    ASSERT_TRUE(showMarker(panel));
+    EXPECT_EQ(listed(openedOutside), "");
+    EXPECT_EQ(site.seen("/key?").toStdString(), "/key?Escape&opened=no");
+    EXPECT_EQ(int(QApplication::topLevelWidgets().size()), 1) << "no new window";
+}
+
+TEST_F(EnginePanels, ALinkOfAnotherSchemeLaunchesNothing) {
+    struct Case {
+        const char* scheme;
+        QPoint at;
+    };
+    const std::array cases{
+        Case{"mailto", {100, 20} },
+        Case{"ssh",    {100, 60} },
+        Case{"smb",    {100, 100}},
+    };
+    UrlHandlerSpy handler;
+    for (const Case& c : cases)
+        QDesktopServices::setUrlHandler(c.scheme, &handler, "open");
+    Form& form = open(ScreenId::MainMenu);
+    WebPanel& panel = left(form);
+    const QUrl page(env->site.url("/schemes"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scheme);
+        clickLeadingNowhere(panel, page, c.at, QStringLiteral("/clicked?") + c.scheme);
+        EXPECT_EQ(listed(handler.opened), "") << "no program of the desktop is started";
+    }
+    for (const Case& c : cases)
+        QDesktopServices::unsetUrlHandler(c.scheme);
+}
+
+TEST_F(EnginePanels, APageOfTheSponsorsSiteLoadsNothingFromAnotherSite) {
+    Form& form = open(ScreenId::MainMenu);
+    LoopbackServer& site = env->site;
+    site.forget();
+    env->foreign.forget();
+    env->content.forget();
+    const QUrl page(site.url("/embeds"));
+    ASSERT_TRUE(go(left(form), page.toString(), page));
+    ASSERT_TRUE(waitFor([&] { return !site.seen("/embeds-done?").isEmpty(); }, 20000));
+    EXPECT_EQ(listed(env->foreign.requests()), "") << "the other site's log is empty";
+    // The sponsor's content server is asked, and what it sends runs.
+    EXPECT_EQ(site.seen("/embeds-done?").toStdString(), "/embeds-done?content=number&frame=none")
+        << "the sponsor's content server's script ran; a frame of data: did not";
+    EXPECT_FALSE(env->content.seen("/image.png").isEmpty());
+}
+
+TEST_F(EnginePanels, APageOfTheSponsorsSiteLoadsNoScriptOfTheProgram) {
     Form& form = open(ScreenId::MainMenu);
     LoopbackServer& site = env->site;
     site.forget();
     ASSERT_TRUE(go(left(form), site.url("/local"), QUrl(site.url("/local"))));
     ASSERT_TRUE(waitFor([&] { return !site.seen("/reached?").isEmpty(); }, 20000));
-    EXPECT_EQ(site.seen("/reached?").toStdString(), "/reached?image=refused&interface=undefined");
+    EXPECT_EQ(site.seen("/reached?").toStdString(),
+              "/reached?interface=undefined&channel=undefined");
 }
 
 // The renderer processes below this one. The engine forks them from its zygote process (the
@@ -602,6 +825,20 @@ QList<pid_t> renderers() {
             found.append(pid_t(pid));
     }
     return found;
+}
+
+TEST_F(EnginePanels, APageFromTheWebNeverRunsInTheShippedPagesRenderer) {
+    Form& form = open(ScreenId::MainMenu);
+    // (A renderer of a site that an earlier test showed may still be on its way out.)
+    ASSERT_TRUE(waitFor([] { return renderers().size() == 1; }, 20000))
+        << "the two shipped pages share one renderer";
+    const QList<pid_t> shippedOnly = renderers();
+    const QUrl page(env->site.url("/plain"));
+    ASSERT_TRUE(go(left(form), page.toString(), page));
+    const QList<pid_t> both = renderers();
+    EXPECT_EQ(both.size(), 2) << "the site's page has a renderer of its own";
+    EXPECT_TRUE(both.contains(shippedOnly[0])) << "the shipped page's renderer goes on";
+    ASSERT_TRUE(go(left(form), text::toQString(LeftPanelPage), env->shipped("index.htm")));
 }
 
 // Collects what goes to standard error through Qt while it lives.

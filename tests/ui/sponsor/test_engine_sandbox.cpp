@@ -18,7 +18,9 @@ TEST(EngineSandbox, AsRootTheEngineStartsOnlyWithItsSandboxTurnedOffAWayItHonour
     };
     const QStringList plain{"plektaro"};
     const QStringList noSandboxArgument{"plektaro", "--no-sandbox"};
-    const QString flags = "--renderer-process-limit=1 --log-level=3";
+    const QStringList noSandboxEngineArgument{"plektaro", "--webEngineArgs", "--no-sandbox"};
+    const QStringList noSandboxBeforeEngineArguments{"plektaro", "--no-sandbox", "--webEngineArgs"};
+    const QString flags = "--renderer-process-limit=1 --site-per-process --log-level=3";
     // clang-format off
     const std::array cases{
         Case{"an ordinary user",
@@ -33,12 +35,20 @@ TEST(EngineSandbox, AsRootTheEngineStartsOnlyWithItsSandboxTurnedOffAWayItHonour
              {true,  false, true,  "-no-sandbox=1",         plain},             nullptr},
         Case{"root, a flag that only starts like it",
              {true,  false, true,  "--no-sandboxing",       plain},             "QTWEBENGINE_DISABLE_SANDBOX=1"},
-        // The engine reads the command line only while QTWEBENGINE_CHROMIUM_FLAGS is unset, and
-        // the program sets it.
+        // The engine reads the command line only while QTWEBENGINE_CHROMIUM_FLAGS is unset (the
+        // program sets it), and then only what follows --webEngineArgs.
         Case{"root, --no-sandbox on the command line",
              {true,  false, true,  flags,                   noSandboxArgument}, "command line"},
+        Case{"root, --no-sandbox after --webEngineArgs, flags in the environment",
+             {true,  false, true,  flags,                   noSandboxEngineArgument}, "command line"},
         Case{"root, --no-sandbox on the command line, no flags in the environment",
-             {true,  false, false, "",                      noSandboxArgument}, nullptr},
+             {true,  false, false, "",                      noSandboxArgument}, "QTWEBENGINE_DISABLE_SANDBOX=1"},
+        Case{"root, --no-sandbox before --webEngineArgs, no flags in the environment",
+             {true,  false, false, "",                      noSandboxBeforeEngineArguments}, "QTWEBENGINE_DISABLE_SANDBOX=1"},
+        Case{"root, --no-sandbox after --webEngineArgs, no flags in the environment",
+             {true,  false, false, "",                      noSandboxEngineArgument}, nullptr},
+        Case{"root, --no-sandbox after --WEBENGINEARGS, no flags in the environment",
+             {true,  false, false, "",                      {"plektaro", "--WEBENGINEARGS", "--no-sandbox"}}, nullptr},
     };
     // clang-format on
     for (const Case& c : cases) {

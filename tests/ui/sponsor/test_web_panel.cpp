@@ -122,5 +122,21 @@ TEST_F(WebPanelFixture, ANotificationOfAPanelThatHasGoneIsDropped) {
     EXPECT_EQ(successorOne.count(), 0) << "the gone panel's notification went nowhere";
 }
 
+TEST_F(WebPanelFixture, OnlyWebAddressesGoToTheUsersBrowser) {
+    WebPanel& p = panel("Scriptlet1", {0, 0, 3000, 1845}, "a.htm");
+    setPanelEngine(&engine);
+    waitForViews({&p});
+    QStringList opened;
+    setOutsideOpener([&](const QUrl& url) { opened.append(url.toString()); });
+    PanelHost& host = fakeView(p).host();
+    for (const char* url : {"mailto:someone@example.com", "ssh://127.0.0.1/", "smb://server/share",
+                            "file:///etc/passwd", "javascript:void(0)", "http:///nohost",
+                            "https://example.com/shop", "http://127.0.0.1:8080/a"})
+        host.pageOpensOutside(QUrl(QString::fromLatin1(url)));
+    QCoreApplication::processEvents();
+    setOutsideOpener(nullptr);
+    EXPECT_EQ(opened, QStringList({"https://example.com/shop", "http://127.0.0.1:8080/a"}));
+}
+
 } // namespace
 } // namespace plektaro::sponsor
