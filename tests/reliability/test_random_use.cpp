@@ -505,17 +505,17 @@ private:
         ended_ = 0;
         model_ = Model{};
         shell_ = std::make_unique<app::Shell>(
-            [this](ScreenId id,
-                   std::shared_ptr<audio::SoundOutput> sound) -> std::unique_ptr<Form> {
+            [this](ScreenId id, std::shared_ptr<audio::SoundOutput> sound,
+                   std::shared_ptr<preferences::Preferences> choices) -> std::unique_ptr<Form> {
                 // Players that record what they are told, so the run makes no sound that the
                 // tests listening to the sound server could hear.
                 if (id == ScreenId::Tuner)
-                    return std::make_unique<Tuner>(players_.factory());
+                    return std::make_unique<Tuner>(players_.factory(), choices);
                 if (id == ScreenId::ChordChart)
-                    return std::make_unique<ChordChart>(phrases_.factory());
+                    return std::make_unique<ChordChart>(phrases_.factory(), choices);
                 if (id == ScreenId::ScaleViewer)
-                    return std::make_unique<ScaleViewer>(phrases_.factory());
-                return app::makeScreen(id, std::move(sound));
+                    return std::make_unique<ScaleViewer>(phrases_.factory(), choices);
+                return app::makeScreen(id, std::move(sound), std::move(choices));
             },
             [this] { ++ended_; });
         shell_->start();
@@ -1096,11 +1096,11 @@ TEST(CloseRequest, ForAHiddenScreenLeavesEveryScreenAsItWas) {
                          std::string(nameOf(*front)));
             int ended = 0;
             app::Shell shell(
-                [&](ScreenId id,
-                    std::shared_ptr<audio::SoundOutput> sound) -> std::unique_ptr<Form> {
+                [&](ScreenId id, std::shared_ptr<audio::SoundOutput> sound,
+                    std::shared_ptr<preferences::Preferences> choices) -> std::unique_ptr<Form> {
                     if (id == ScreenId::Tuner)
-                        return std::make_unique<Tuner>(players.factory());
-                    return app::makeScreen(id, std::move(sound));
+                        return std::make_unique<Tuner>(players.factory(), choices);
+                    return app::makeScreen(id, std::move(sound), std::move(choices));
                 },
                 [&] { ++ended; });
             shell.start();

@@ -78,7 +78,7 @@ protected:
     }
 
     test::PhraseLog phrases;
-    ScaleViewer viewer{phrases.factory()};
+    ScaleViewer viewer{phrases.factory(), std::make_shared<preferences::Preferences>()};
 
 private:
     QTemporaryDir folder_;

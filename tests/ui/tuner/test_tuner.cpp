@@ -51,7 +51,7 @@ std::vector<std::string> resetAllThenPlay(StringSound sound) {
 
 struct TunerFixture : ::testing::Test {
     Recorder players;
-    Tuner tuner{players.factory()};
+    Tuner tuner{players.factory(), std::make_shared<preferences::Preferences>()};
 
     void SetUp() override { tuner.show(); }
 
@@ -196,7 +196,7 @@ TEST(TuningMenu, EveryChoiceShowsOnlyItsPanelAndChecksOnlyItsItem) {
         for (std::string_view item : TuningItems) {
             SCOPED_TRACE(std::string(first.value_or("fresh")) + " then " + std::string(item));
             Recorder players;
-            Tuner tuner{players.factory()};
+            Tuner tuner{players.factory(), std::make_shared<preferences::Preferences>()};
             if (first)
                 tuner.menuItem(*first)->trigger();
             const std::size_t calls = players.log.size();
