@@ -51,7 +51,9 @@ std::vector<std::string> resetAllThenPlay(StringSound sound) {
 
 struct TunerFixture : ::testing::Test {
     Recorder players;
-    Tuner tuner{players.factory(), std::make_shared<preferences::Preferences>()};
+    std::shared_ptr<preferences::Preferences> choices =
+        std::make_shared<preferences::Preferences>();
+    Tuner tuner{players.factory(), choices};
 
     void SetUp() override { tuner.show(); }
 
@@ -157,6 +159,36 @@ TEST_F(TunerFixture, EachStringShowsItsStripUnscaledAtItsRestPlace) {
     EXPECT_EQ(image("Image1").place(), (TwipsRect{360, 360, 3825, 375}));
     EXPECT_EQ(image("Image13").place(), (TwipsRect{360, 2445, 3840, 270}));
     EXPECT_EQ(image("Image9").place(), (TwipsRect{360, 735, 3840, 510}));
+}
+
+// Left-handed each string shows its strip's mirror image in its own place, and a click or its
+// key still plays that string.
+TEST_F(TunerFixture, LeftHandedEachStringShowsItsStripMirroredAndKeepsItsClickAndKey) {
+    std::vector<QImage> rightHanded;
+    for (const StringPicture& s : StringPictures)
+        rightHanded.push_back(image(s.image).picture());
+    choices->setHandedness(Handedness::Left);
+    tuner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tuner));
+    for (std::size_t i = 0; i < StringPictures.size(); ++i) {
+        const StringPicture& s = StringPictures[i];
+        SCOPED_TRACE(s.image);
+        EXPECT_EQ(image(s.image).picture(), rightHanded[i].mirrored(true, false));
+        EXPECT_EQ(image(s.image).top(), stripOf(s.string).restTop);
+        if (s.frame != TuningPanels[0].frame)
+            continue;
+        players.log.clear();
+        click(s);
+        QTest::keyClick(tuner.windowHandle(), Qt::Key(Qt::Key_0 + s.string));
+        const std::vector<std::string> once =
+            resetAllThenPlay(soundFor(TuningId::Standard, s.string));
+        std::vector<std::string> twice = once;
+        twice.insert(twice.end(), once.begin(), once.end());
+        EXPECT_EQ(players.log, twice);
+    }
+    choices->setHandedness(Handedness::Right);
+    for (std::size_t i = 0; i < StringPictures.size(); ++i)
+        EXPECT_EQ(image(StringPictures[i].image).picture(), rightHanded[i]);
 }
 
 TEST_F(TunerFixture, TheDividerIsAnInvertedLineUnderThePanels) {
