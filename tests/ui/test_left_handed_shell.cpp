@@ -80,15 +80,19 @@ struct LeftHandedShell : ::testing::Test {
         for (const ViewMenuOf& s : FeatureScreens)
             EXPECT_EQ(leftHanded(s.screen).isChecked(), checked) << nameOf(s.screen);
     }
-    // Every file below the configuration folder, with its size and time of change.
+    // Every file below the configuration folder, with its size and time of change; but the
+    // sound library's own folder, where it keeps its cookie once it has met a sound server.
     QStringList files() const {
         QStringList found;
         QDirIterator it(configuration.path(), QDir::Files | QDir::Hidden,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QFileInfo file(it.next());
+            const QString name = QDir(configuration.path()).relativeFilePath(file.filePath());
+            if (name.startsWith(QStringLiteral("pulse/")))
+                continue;
             found << QStringLiteral("%1 %2 %3")
-                         .arg(QDir(configuration.path()).relativeFilePath(file.filePath()))
+                         .arg(name)
                          .arg(file.size())
                          .arg(file.lastModified().toMSecsSinceEpoch());
         }
