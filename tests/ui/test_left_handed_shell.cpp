@@ -3,6 +3,7 @@
 
 #include "app/shell.h"
 #include "core/fretboard.h"
+#include "tests/support/stderr_capture.h"
 #include "ui/chord_chart/chord_chart_layout.h"
 #include "ui/preferences/preferences.h"
 #include "ui/toolkit/drawn.h"
@@ -23,6 +24,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace plektaro::app {
@@ -167,6 +169,37 @@ TEST_F(LeftHandedShell, TheChoiceSurvivesARestartAndOnlyItsSettingsFileIsWritten
         again.setHandedness(Handedness::Left);
     }
     EXPECT_EQ(files(), written) << "setting what is already the choice is no change";
+}
+
+// A settings file that cannot be kept or read never stops the choice: it holds for the run, and
+// standard error says why it is not kept.
+TEST(Preferences, ASettingsFileThatCannotBeWrittenOrReadLeavesTheChoiceWorking) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // A file where the settings' folder should be: nothing can be written below it.
+    QFile blocker(folder.filePath(QStringLiteral("plektaro")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    preferences::Preferences unkept(folder.filePath(QStringLiteral("plektaro/plektaro.conf")));
+    int changes = 0;
+    QObject::connect(&unkept, &preferences::Preferences::handednessChanged,
+                     [&changes] { ++changes; });
+    test::StderrCapture errors;
+    unkept.setHandedness(Handedness::Left);
+    const std::string said = errors.finish();
+    EXPECT_EQ(unkept.handedness(), Handedness::Left);
+    EXPECT_EQ(changes, 1);
+    EXPECT_NE(said.find("plektaro: the Left-handed choice is not kept in "), std::string::npos)
+        << said;
+
+    // A file that is no settings file at all gives the default, right-handed.
+    const QString garbage = folder.filePath(QStringLiteral("garbage.conf"));
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xff\xfe[View\nleftHanded=banana\n\0\0", 30);
+    file.close();
+    const preferences::Preferences read(garbage);
+    EXPECT_EQ(read.handedness(), Handedness::Right);
 }
 
 } // namespace
