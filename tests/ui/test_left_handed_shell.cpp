@@ -196,7 +196,8 @@ TEST(Preferences, ASettingsFileThatCannotBeWrittenOrReadLeavesTheChoiceWorking) 
     const QString garbage = folder.filePath(QStringLiteral("garbage.conf"));
     QFile file(garbage);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\xff\xfe[View\nleftHanded=banana\n\0\0", 30);
+    constexpr char Bytes[] = "\xff\xfe[View\nleftHanded=banana\n\0\0";
+    file.write(Bytes, sizeof Bytes - 1);
     file.close();
     const preferences::Preferences read(garbage);
     EXPECT_EQ(read.handedness(), Handedness::Right);
