@@ -22,7 +22,7 @@ Shell::~Shell() = default;
 
 void Shell::create(ScreenId id) {
     auto& slot = forms_[indexOf(id)];
-    slot = factory_(id, sound_);
+    slot = factory_(id, sound_, preferences_);
     // Right after the screen's constructor: the panels lie in front of its controls.
     sponsor::createSponsorPanels(*slot, id);
     bindNavigation(id, *slot);
@@ -96,16 +96,20 @@ void runUnloadHandling(toolkit::Form& screen, ScreenId id) {
     screen.unloadHandling();
 }
 
-std::unique_ptr<toolkit::Form> makeScreen(ScreenId id, std::shared_ptr<audio::SoundOutput> sound) {
+std::unique_ptr<toolkit::Form> makeScreen(ScreenId id, std::shared_ptr<audio::SoundOutput> sound,
+                                          std::shared_ptr<preferences::Preferences> preferences) {
     switch (id) {
     case ScreenId::MainMenu:
         return std::make_unique<screens::MainMenu>();
     case ScreenId::ChordChart:
-        return std::make_unique<screens::ChordChart>(sound::synthPhrasePlayers(std::move(sound)));
+        return std::make_unique<screens::ChordChart>(sound::synthPhrasePlayers(std::move(sound)),
+                                                     std::move(preferences));
     case ScreenId::Tuner:
-        return std::make_unique<screens::Tuner>(sound::wavFilePlayers(std::move(sound)));
+        return std::make_unique<screens::Tuner>(sound::wavFilePlayers(std::move(sound)),
+                                                std::move(preferences));
     case ScreenId::ScaleViewer:
-        return std::make_unique<screens::ScaleViewer>(sound::synthPhrasePlayers(std::move(sound)));
+        return std::make_unique<screens::ScaleViewer>(sound::synthPhrasePlayers(std::move(sound)),
+                                                      std::move(preferences));
     }
     return nullptr;
 }

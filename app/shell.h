@@ -2,6 +2,7 @@
 
 #include "audio/sound_output.h"
 #include "core/screens.h"
+#include "ui/preferences/preferences.h"
 #include "ui/toolkit/form.h"
 
 #include <QObject>
@@ -48,14 +49,16 @@ void runUnloadHandling(toolkit::Form& screen, ScreenId id);
 class Shell : public QObject, public ScreenHost {
     Q_OBJECT
 public:
-    // Makes a screen's window; the screens that sound play through the output handed to them.
+    // Makes a screen's window; the screens that sound play through the output handed to them,
+    // and those that draw a fretboard face the way the preferences handed to them say.
     using Factory = std::function<std::unique_ptr<toolkit::Form>(
-        ScreenId, std::shared_ptr<audio::SoundOutput>)>;
+        ScreenId, std::shared_ptr<audio::SoundOutput>, std::shared_ptr<preferences::Preferences>)>;
     using Ending = std::function<void()>;
 
     // `ending` runs once every window has gone at the end of the program; the program passes
     // what leaves its event loop with status 0. The shell makes the program's sound output,
-    // which connects to the sound server when a screen first needs it.
+    // which connects to the sound server when a screen first needs it, and its preferences,
+    // read from the settings file (preferences::settingsFile()) now.
     Shell(Factory factory, Ending ending);
     ~Shell() override;
 
@@ -77,11 +80,15 @@ private:
     Factory factory_;
     Ending ending_;
     std::shared_ptr<audio::SoundOutput> sound_ = std::make_shared<audio::SoundOutput>();
+    std::shared_ptr<preferences::Preferences> preferences_ =
+        std::make_shared<preferences::Preferences>(preferences::settingsFile());
     Navigator navigator_{*this};
     std::array<std::unique_ptr<toolkit::Form>, ScreenCount> forms_;
 };
 
-// The program's four screens, those that sound playing through `sound`.
-std::unique_ptr<toolkit::Form> makeScreen(ScreenId id, std::shared_ptr<audio::SoundOutput> sound);
+// The program's four screens, those that sound playing through `sound`, those with a fretboard
+// facing the way `preferences` say.
+std::unique_ptr<toolkit::Form> makeScreen(ScreenId id, std::shared_ptr<audio::SoundOutput> sound,
+                                          std::shared_ptr<preferences::Preferences> preferences);
 
 } // namespace plektaro::app

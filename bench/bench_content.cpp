@@ -80,6 +80,20 @@ void BM_WriteAllScalePictures(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteAllScalePictures)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
+// The same for the left-handed set, whose fretboard is mirrored once when the painter is made:
+// against the right-handed set in the same run, what the second set adds to the tool's time.
+void BM_WriteAllLeftHandedPictures(benchmark::State& state) {
+    needGuiApplication();
+    const ScratchFolder folder;
+    for (auto _ : state) {
+        const fs::path& round = folder.emptyRound(state);
+        ScalePicturePainter painter;
+        benchmark::DoNotOptimize(writeScalePictures(round, painter, Handedness::Left));
+    }
+    state.SetItemsProcessed(state.iterations() * ScaleCount * TonicCount);
+}
+BENCHMARK(BM_WriteAllLeftHandedPictures)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
 // The drawing alone, with a painter that has drawn every marker before.
 void BM_PaintAllScalePictures(benchmark::State& state) {
     needGuiApplication();

@@ -7,6 +7,12 @@ std::string pictureFileName(std::size_t scale, std::size_t tonic) {
         detail::catalogue::buildPictureName(Scales.at(scale), Tonics.at(tonic)).view());
 }
 
+std::string pictureFacing(std::string_view name, Handedness hand) {
+    if (hand == Handedness::Right)
+        return std::string(name);
+    return std::string(LeftHandedPictureFolder) + '/' + std::string(name);
+}
+
 std::optional<std::string> PictureFileFor(std::string_view scaleText, std::string_view tonicText) {
     const auto scale = scaleIndex(scaleText);
     if (!scale)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/handedness.h"
 #include "core/pitch.h"
 #include "core/scale_formula.h"
 #include "core/table_checks.h"
@@ -156,6 +157,13 @@ static_assert(detail::catalogue::allPictureNamesDistinct());
 // The picture file of scale row `scale` in key `tonic`, a bare name such as "MinorCSharp.bmp".
 // Both indices must be below ScaleCount and TonicCount; others throw std::out_of_range.
 std::string pictureFileName(std::size_t scale, std::size_t tonic);
+
+// The left-handed pictures lie in this folder beside the pictures, under the same names.
+inline constexpr std::string_view LeftHandedPictureFolder = "left-handed";
+
+// Where the picture named `name` (a bare name, as pictureFileName gives) facing `hand` is
+// found: `name` itself right-handed, "left-handed/<name>" left-handed.
+std::string pictureFacing(std::string_view name, Handedness hand);
 
 // The picture file for the texts the two pickers hold (possibly typed by the user), or none
 // when either text is not exactly a name of its own table. The scale text is looked up among

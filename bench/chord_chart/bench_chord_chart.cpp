@@ -46,7 +46,8 @@ using Paint = void (*)(ChordChart&);
 
 void pickAndPaint(benchmark::State& state, Paint paint) {
     // With its sponsor panels, loaded, as the shell shows it.
-    ChordChart chart{sound::synthPhrasePlayers(std::make_shared<audio::SoundOutput>())};
+    ChordChart chart{sound::synthPhrasePlayers(std::make_shared<audio::SoundOutput>()),
+                     std::make_shared<preferences::Preferences>()};
     createSponsorPanels(chart, ScreenId::ChordChart);
     app::runLoadHandling(chart, ScreenId::ChordChart);
     chart.show();

@@ -46,7 +46,8 @@ QByteArray pictureBytes() {
 }
 
 void BM_ClickToPaintedPicture(benchmark::State& state) {
-    ScaleViewer viewer{sound::synthPhrasePlayers(std::make_shared<audio::SoundOutput>())};
+    ScaleViewer viewer{sound::synthPhrasePlayers(std::make_shared<audio::SoundOutput>()),
+                       std::make_shared<preferences::Preferences>()};
     createSponsorPanels(viewer, ScreenId::ScaleViewer); // as the shell makes it
     viewer.control<ComboBox>("Combo1").setText(QStringLiteral("Dorian"));
     viewer.control<ComboBox>("Combo2").setText(QStringLiteral("E"));

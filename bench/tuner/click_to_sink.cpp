@@ -311,7 +311,8 @@ int main(int argc, char** argv) {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(content.path());
     const auto output = std::make_shared<audio::SoundOutput>(); // as the shell makes it
-    screens::Tuner tuner{sound::wavFilePlayers(output)};
+    screens::Tuner tuner{sound::wavFilePlayers(output),
+                         std::make_shared<preferences::Preferences>()};
     sponsor::createSponsorPanels(tuner, ScreenId::Tuner); // as the shell makes it
     QDir::setCurrent(previous);
     tuner.show();
@@ -326,7 +327,8 @@ int main(int argc, char** argv) {
     const bench::Series paplay =
         bench::series(bench, toneSound, [&] { QProcess::startDetached("paplay", {file}); });
 
-    screens::ChordChart chart{sound::synthPhrasePlayers(output)};
+    screens::ChordChart chart{sound::synthPhrasePlayers(output),
+                              std::make_shared<preferences::Preferences>()};
     chart.loadHandling();
     chart.move(100, 100);
     chart.show();

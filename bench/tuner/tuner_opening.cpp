@@ -86,7 +86,8 @@ Opening openTunerIn(const SoundFolder& folder, const std::shared_ptr<audio::Soun
     QDir::setCurrent(folder.path());
     const double before = heldBytes();
     const auto start = std::chrono::steady_clock::now();
-    tuner = std::make_unique<Tuner>(sound::wavFilePlayers(output));
+    tuner = std::make_unique<Tuner>(sound::wavFilePlayers(output),
+                                    std::make_shared<preferences::Preferences>());
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     QDir::setCurrent(previous);
     for (const StringSoundRow& sound : StringSounds)

@@ -5,6 +5,7 @@
 #include "core/tunings.h"
 #include "tests/support/pitch_estimate.h"
 #include "tools/content/content_writer.h"
+#include "tools/content/scale_model.h"
 #include "tools/content/scale_picture.h"
 
 #include <QImage>
@@ -57,21 +58,30 @@ protected:
     static inline ContentCount count_;
 };
 
-TEST_F(WrittenContent, HoldsExactlyThePicturesTheCatalogueNamesAndTheNineSounds) {
-    std::vector<std::string> expected;
-    for (std::size_t s = 0; s < ScaleCount; ++s)
-        for (std::size_t t = 0; t < TonicCount; ++t)
-            expected.push_back(pictureFileName(s, t));
-    for (const StringSoundRow& row : StringSounds)
-        expected.emplace_back(row.file);
-    std::sort(expected.begin(), expected.end());
-
+std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> found;
-    for (const fs::directory_entry& e : fs::directory_iterator(folder()))
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
         found.push_back(e.path().filename().string());
     std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, expected);
+    return found;
+}
+
+TEST_F(WrittenContent, HoldsExactlyThePicturesTheCatalogueNamesTheNineSoundsAndTheLeftHandedSet) {
+    std::vector<std::string> pictures;
+    for (std::size_t s = 0; s < ScaleCount; ++s)
+        for (std::size_t t = 0; t < TonicCount; ++t)
+            pictures.push_back(pictureFileName(s, t));
+    std::vector<std::string> expected = pictures;
+    for (const StringSoundRow& row : StringSounds)
+        expected.emplace_back(row.file);
+    expected.emplace_back(LeftHandedPictureFolder);
+    std::sort(expected.begin(), expected.end());
+    std::sort(pictures.begin(), pictures.end());
+
+    EXPECT_EQ(namesIn(folder()), expected);
+    EXPECT_EQ(namesIn(folder() / LeftHandedPictureFolder), pictures);
     EXPECT_EQ(count_.pictures, ScaleCount * TonicCount);
+    EXPECT_EQ(count_.leftHandedPictures, ScaleCount * TonicCount);
     EXPECT_EQ(count_.sounds, StringSounds.size());
 }
 
@@ -80,30 +90,110 @@ TEST_F(WrittenContent, PicturesAreUncompressed24BitBitmapsOfThePictureBoxSize) {
     constexpr std::uint32_t RowBytes = (PictureWidth * 3 + 3) / 4 * 4; // rows padded to 4 bytes
     for (std::size_t s = 0; s < ScaleCount; ++s) {
         for (std::size_t t = 0; t < TonicCount; ++t) {
-            const std::string name = pictureFileName(s, t);
-            SCOPED_TRACE(name);
-            const std::vector<std::uint8_t> b = readBytes(folder() / name);
-            ASSERT_GE(b.size(), HeadersSize);
-            EXPECT_EQ(b[0], 'B');
-            EXPECT_EQ(b[1], 'M');
-            EXPECT_EQ(readU32(b, 2), b.size());     // file size
-            EXPECT_EQ(readU32(b, 10), HeadersSize); // pixels right after the headers
-            EXPECT_EQ(readU32(b, 14), 40u);         // info header size
-            EXPECT_EQ(readU32(b, 18), std::uint32_t(PictureWidth));
-            EXPECT_EQ(readU32(b, 22), std::uint32_t(PictureHeight)); // positive: bottom-up rows
-            EXPECT_EQ(readU16(b, 26), 1u);                           // planes
-            EXPECT_EQ(readU16(b, 28), 24u);                          // bits per pixel
-            EXPECT_EQ(readU32(b, 30), 0u);                           // no compression
-            EXPECT_EQ(b.size(), HeadersSize + RowBytes * PictureHeight);
+            for (const Handedness hand : {Handedness::Right, Handedness::Left}) {
+                const std::string name = pictureFacing(pictureFileName(s, t), hand);
+                SCOPED_TRACE(name);
+                const std::vector<std::uint8_t> b = readBytes(folder() / name);
+                ASSERT_GE(b.size(), HeadersSize);
+                EXPECT_EQ(b[0], 'B');
+                EXPECT_EQ(b[1], 'M');
+                EXPECT_EQ(readU32(b, 2), b.size());     // file size
+                EXPECT_EQ(readU32(b, 10), HeadersSize); // pixels right after the headers
+                EXPECT_EQ(readU32(b, 14), 40u);         // info header size
+                EXPECT_EQ(readU32(b, 18), std::uint32_t(PictureWidth));
+                EXPECT_EQ(readU32(b, 22), std::uint32_t(PictureHeight)); // positive: bottom-up rows
+                EXPECT_EQ(readU16(b, 26), 1u);                           // planes
+                EXPECT_EQ(readU16(b, 28), 24u);                          // bits per pixel
+                EXPECT_EQ(readU32(b, 30), 0u);                           // no compression
+                EXPECT_EQ(b.size(), HeadersSize + RowBytes * PictureHeight);
+            }
         }
     }
 }
 
 // A point well inside a marker but clear of its note name.
-QRgb markerFill(const QImage& picture, StringIndex string, int fret) {
+QRgb markerFill(const QImage& picture, StringIndex string, int fret,
+                Handedness hand = Handedness::Right) {
     const QPoint p =
-        ScalePicturePainter::markerCentre(string, fret) - QPoint(0, layout::MarkerRadius - 3);
+        ScalePicturePainter::markerCentre(string, fret, hand) - QPoint(0, layout::MarkerRadius - 3);
     return picture.pixel(p);
+}
+
+QImage readPicture(const fs::path& path) {
+    QImage picture;
+    EXPECT_TRUE(picture.load(QString::fromStdString(path.string()), "BMP")) << path;
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+// Whether (x, y) lies within the square a marker of `diagram` covers in the picture facing
+// `hand`.
+bool onAMarker(const ScaleDiagram& diagram, Handedness hand, int x, int y) {
+    constexpr int Half = layout::MarkerRadius + 1;
+    return std::any_of(diagram.marks.begin(), diagram.marks.end(), [&](const Mark& m) {
+        const QPoint c = ScalePicturePainter::markerCentre(m.string, m.fret, hand);
+        return x >= c.x() - Half && x < c.x() + Half && y >= c.y() - Half && y < c.y() + Half;
+    });
+}
+
+// Rows of the picture: the title and colour key above the board, the board with its strings,
+// wires and markers, then the fret numbers, then the footer.
+constexpr int BoardTop = layout::TopStringY - layout::StringSpacing / 2;
+constexpr int BoardBottom =
+    layout::TopStringY + (StringCount - 1) * layout::StringSpacing + layout::StringSpacing / 2 + 1;
+constexpr int FooterTop = layout::FretNumberBaseline + 1;
+
+// Left-handed, the fretboard is the right-handed one mirrored pixel for pixel, every marker at
+// its mirrored place in its colour, while every text reads as it does right-handed: the title,
+// key and footer lie where they lay, and a marker's note name is not mirrored.
+TEST_F(WrittenContent, EveryLeftHandedPictureIsTheRightHandedOneWithTheFretboardMirrored) {
+    constexpr int W = PictureWidth;
+    constexpr int Inner = layout::MarkerRadius - 2; // inside the disc's outline
+    for (std::size_t s = 0; s < ScaleCount; ++s) {
+        for (std::size_t t = 0; t < TonicCount; ++t) {
+            const std::string name = pictureFileName(s, t);
+            SCOPED_TRACE(name);
+            const QImage right = readPicture(folder() / name);
+            const QImage left = readPicture(folder() / LeftHandedPictureFolder / name);
+            ASSERT_EQ(left.size(), right.size());
+            const ScaleDiagram diagram = diagramFor(s, t);
+
+            int differing = 0;
+            for (int y = 0; y < PictureHeight; ++y) {
+                for (int x = 0; x < W; ++x) {
+                    const bool text = y < BoardTop || y >= FooterTop;
+                    const bool board = y < BoardBottom && x >= layout::StringSpacing &&
+                                       x < W - layout::StringSpacing &&
+                                       !onAMarker(diagram, Handedness::Right, W - 1 - x, y);
+                    if (text)
+                        differing += left.pixel(x, y) != right.pixel(x, y);
+                    else if (board)
+                        differing += left.pixel(x, y) != right.pixel(W - 1 - x, y);
+                }
+            }
+            EXPECT_EQ(differing, 0) << "pixels off the mirror image, or off the texts";
+
+            for (const Mark& m : diagram.marks) {
+                SCOPED_TRACE(::testing::Message() << "string " << m.string << " fret " << m.fret);
+                EXPECT_EQ(markerFill(left, m.string, m.fret, Handedness::Left),
+                          m.root ? RootColour : NoteColour);
+                // The disc with its name is the same picture in both, not its mirror image.
+                const QPoint r = ScalePicturePainter::markerCentre(m.string, m.fret);
+                const QPoint l =
+                    ScalePicturePainter::markerCentre(m.string, m.fret, Handedness::Left);
+                for (int dy = -Inner; dy < Inner; ++dy) {
+                    for (int dx = -Inner; dx < Inner; ++dx) {
+                        if (dx * dx + dy * dy >= Inner * Inner)
+                            continue;
+                        ASSERT_EQ(left.pixel(l + QPoint(dx, dy)), right.pixel(r + QPoint(dx, dy)))
+                            << "at " << dx << ", " << dy << " from the centre";
+                    }
+                }
+            }
+        }
+    }
+    // The nut lies at the right: C major's open low E sits right of its root on the A string.
+    EXPECT_GT(ScalePicturePainter::markerCentre(1, 0, Handedness::Left).x(),
+              ScalePicturePainter::markerCentre(2, 3, Handedness::Left).x());
 }
 
 TEST_F(WrittenContent, MarkersShowTheirKindAtTheirPlaceWithTheHighStringOnTop) {

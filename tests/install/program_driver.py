@@ -223,14 +223,20 @@ def expect_files(prefix, source):
     names = sorted(os.listdir(content)) if os.path.isdir(content) else []
     pictures = [n for n in names if n.endswith(".bmp")]
     sounds = [n for n in names if n.endswith(".wav")]
-    check(len(pictures) == 144 and len(sounds) == 9 and len(names) == 153,
-          f"{content} holds {len(pictures)} pictures, {len(sounds)} sounds and "
-          f"{len(names) - len(pictures) - len(sounds)} other files; expected 144, 9 and 0")
+    others = [n for n in names if n not in pictures and n not in sounds]
+    check(len(pictures) == 144 and len(sounds) == 9 and others == ["left-handed"],
+          f"{content} holds {len(pictures)} pictures, {len(sounds)} sounds and {others} besides; "
+          f"expected 144, 9 and the folder left-handed")
+    left_handed = os.path.join(content, "left-handed")
+    mirrored = sorted(os.listdir(left_handed)) if os.path.isdir(left_handed) else []
+    check(mirrored == pictures,
+          f"{left_handed} holds {len(mirrored)} files; expected the 144 pictures' names")
     for name in ("DorianE.bmp", "A.wav"):
         check(name in names, f"{content} has no {name}")
-    for name in pictures:
-        with open(os.path.join(content, name), "rb") as f:
-            check(f.read(2) == b"BM", f"{name} is not a BMP")
+    for path in [os.path.join(content, n) for n in pictures] + \
+            [os.path.join(left_handed, n) for n in mirrored]:
+        with open(path, "rb") as f:
+            check(f.read(2) == b"BM", f"{path} is not a BMP")
     for name in sounds:
         with open(os.path.join(content, name), "rb") as f:
             head = f.read(12)

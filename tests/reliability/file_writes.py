@@ -6,7 +6,12 @@ where a program may write without touching the disk (/tmp, /dev/shm, /dev/null, 
 even when it lies in one of those places. Calls that the system refused are listed apart:
 they wrote nothing.
 
-    file_writes.py [--report DIR]... [--cwd DIR] PREFIX
+--settings FILE names the one file the program may write, its settings: the writes that save it
+as Qt does (the file itself, the lock FILE.lock and the temporary FILE.* renamed onto it, the
+unnamed temporary files opened in its folder, and the making of that folder and the folders
+above it) are listed apart and allowed; any other write still counts.
+
+    file_writes.py [--report DIR]... [--settings FILE] [--cwd DIR] PREFIX
 
 Exits 1 when anything was written, 0 otherwise.
 """
@@ -129,6 +134,20 @@ def changes(line, cwd):
     return out
 
 
+def saves_settings(call, path, settings):
+    """Whether this change is part of saving the settings file."""
+    if settings is None:
+        return False
+    folder = os.path.dirname(settings)
+    if path == settings or path.startswith(settings + "."):
+        return True
+    if path == folder and call.startswith("open"):
+        return True  # O_TMPFILE: an unnamed file in the folder, linked onto the file or dropped
+    if call.startswith("mkdir"):
+        return path == folder or folder.startswith(path + "/")
+    return False
+
+
 def allowed(path, reported):
     if any(path == r or path.startswith(r + "/") for r in reported):
         return False
@@ -138,12 +157,14 @@ def allowed(path, reported):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--report", action="append", default=[], help="a folder always listed")
+    parser.add_argument("--settings", help="the settings file the program may write")
     parser.add_argument("--cwd", help="the folder the program started in")
     parser.add_argument("prefix", help="the -o PREFIX given to strace -ff")
     options = parser.parse_args()
     reported = [os.path.normpath(r) for r in options.report]
 
-    written, refused = {}, {}
+    settings = os.path.normpath(options.settings) if options.settings else None
+    written, refused, saved = {}, {}, {}
     files = glob.glob(glob.escape(options.prefix) + ".*")
     if not files:
         sys.exit(f"no trace files at {options.prefix}.*")
@@ -159,13 +180,20 @@ def main():
                 if moved:
                     cwd = annotated(moved["to"]) or resolve(None, moved["to"], cwd) or cwd
                 for call, path, failed in changes(line, cwd):
-                    if not allowed(path, reported):
+                    if saves_settings(call, path, settings):
+                        if not failed:
+                            saved.setdefault(path, set()).add(call)
+                    elif not allowed(path, reported):
                         (refused if failed else written).setdefault(path, set()).add(call)
 
     for title, found in (("written", written), ("attempted but refused", refused)):
         print(f"{len(found)} place(s) {title} outside /tmp, /dev/shm and the kernel's files:")
         for path in sorted(found):
             print(f"  {path}  ({', '.join(sorted(found[path]))})")
+    if settings is not None:
+        print(f"{len(saved)} place(s) written to save the settings file {settings}:")
+        for path in sorted(saved):
+            print(f"  {path}  ({', '.join(sorted(saved[path]))})")
     return 1 if written else 0
 
 

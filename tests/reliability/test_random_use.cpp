@@ -453,6 +453,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
         ASSERT_TRUE(QDir::setCurrent(folder_.path()));
+        // The settings file of this seed's runs, kept from one run to the next as a restart
+        // keeps it.
+        ASSERT_TRUE(configuration_.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configuration_.path()));
         writeScalePictures();
         setPanelEngine(&pageEngine());
         defaultMessages = qInstallMessageHandler(quietMessages);
@@ -464,6 +468,7 @@ protected:
         settle();
         qInstallMessageHandler(defaultMessages);
         QDir::setCurrent(previous_);
+        qputenv("XDG_CONFIG_HOME", previousConfiguration_);
     }
 
     void run(int actions) {
@@ -505,17 +510,17 @@ private:
         ended_ = 0;
         model_ = Model{};
         shell_ = std::make_unique<app::Shell>(
-            [this](ScreenId id,
-                   std::shared_ptr<audio::SoundOutput> sound) -> std::unique_ptr<Form> {
+            [this](ScreenId id, std::shared_ptr<audio::SoundOutput> sound,
+                   std::shared_ptr<preferences::Preferences> choices) -> std::unique_ptr<Form> {
                 // Players that record what they are told, so the run makes no sound that the
                 // tests listening to the sound server could hear.
                 if (id == ScreenId::Tuner)
-                    return std::make_unique<Tuner>(players_.factory());
+                    return std::make_unique<Tuner>(players_.factory(), choices);
                 if (id == ScreenId::ChordChart)
-                    return std::make_unique<ChordChart>(phrases_.factory());
+                    return std::make_unique<ChordChart>(phrases_.factory(), choices);
                 if (id == ScreenId::ScaleViewer)
-                    return std::make_unique<ScaleViewer>(phrases_.factory());
-                return app::makeScreen(id, std::move(sound));
+                    return std::make_unique<ScaleViewer>(phrases_.factory(), choices);
+                return app::makeScreen(id, std::move(sound), std::move(choices));
             },
             [this] { ++ended_; });
         shell_->start();
@@ -568,13 +573,16 @@ private:
             /* ChordChart */  {{"pick",    &RandomUse::pickChord,        14},
                                {"type",    &RandomUse::typeIntoPicker,   10},
                                {"tick",    &RandomUse::tickByHand,       4 },
-                               {"listen",  &RandomUse::listen,           6 }},
+                               {"listen",  &RandomUse::listen,           6 },
+                               {"hand",    &RandomUse::turnHand,         2 }},
             /* Tuner */       {{"tuning",  &RandomUse::chooseTuning,     10},
-                               {"string",  &RandomUse::clickString,      14}},
+                               {"string",  &RandomUse::clickString,      14},
+                               {"hand",    &RandomUse::turnHand,         2 }},
             /* ScaleViewer */ {{"pick",    &RandomUse::pickScaleOrTonic, 10},
                                {"type",    &RandomUse::typeIntoPicker,   8 },
                                {"button",  &RandomUse::pressViewButton,  10},
-                               {"listen",  &RandomUse::listen,           6 }},
+                               {"listen",  &RandomUse::listen,           6 },
+                               {"hand",    &RandomUse::turnHand,         2 }},
         }};
         // clang-format on
         Choices choices = anywhere;
@@ -879,6 +887,11 @@ private:
         sendMouse(area, QEvent::MouseButtonRelease, at, Qt::LeftButton);
         const bool plays = chart || model_.scales.shows == ScalesModel::Shows::Picture;
         EXPECT_EQ(phrases_.played.size(), before + (plays ? 1 : 0));
+        // The strum is what the right-handed diagram would sound, whichever way it faces.
+        if (chart && phrases_.played.size() == before + 1) {
+            EXPECT_EQ(phrases_.played.back().notes,
+                      diagramNotes(model_.chart.ticks, model_.chart.markers));
+        }
     }
 
     void pressViewButton() {
@@ -896,6 +909,14 @@ private:
             scales.shows = ScalesModel::Shows::Notice;
             scales.picture = {};
         }
+    }
+
+    // Left-handed, checked or unchecked on the screen in front: one choice for every screen,
+    // kept in the settings file for the next run.
+    void turnHand() {
+        note(std::string(nameOf(model_.visible)) + ": Left-handed");
+        screen(model_.visible)->menuItem(preferences::LeftHandedItem)->trigger();
+        leftHanded_ = !leftHanded_;
     }
 
     void chooseTuning() {
@@ -1012,8 +1033,16 @@ private:
         EXPECT_EQ(version, VersionStartLeft - SlidePerTick * std::min(moves, VersionMoves));
     }
 
+    // Every feature screen's item shows the one choice.
+    void checkHand(const Form& screen) {
+        EXPECT_EQ(screen.menuItem(preferences::LeftHandedItem)->isChecked(), leftHanded_)
+            << "Left-handed on " << screen.objectName().toStdString();
+    }
+
     void checkChordChart(const Form& chart) {
+        checkHand(chart);
         const ChordChartModel& model = model_.chart;
+        const Handedness hand = leftHanded_ ? Handedness::Left : Handedness::Right;
         EXPECT_EQ(chart.control<ComboBox>("Combo4").text(), model.g);
         EXPECT_EQ(chart.control<ComboBox>("Combo3").text(), model.c);
         EXPECT_EQ(chart.control<Label>("Label22").caption(), model.name);
@@ -1021,15 +1050,25 @@ private:
             const auto i = std::size_t(s - FirstString);
             SCOPED_TRACE("string " + std::to_string(s));
             EXPECT_EQ(chart.control<CheckBox>(OpenStringBoxes[i].name).isChecked(), model.ticks[i]);
+            // The model holds the right-handed places; a marker on a fret stands at its
+            // string's place in the diagram facing the choice, a hidden one where it was.
             const Shape& marker = chart.control<Shape>(FingerMarkers[i].name);
-            EXPECT_EQ(marker.left(), model.markers[i].left);
-            EXPECT_EQ(marker.top(), model.markers[i].top);
+            const std::optional<int> fret = fretShownAt(s, model.markers[i]);
+            const Point at = fret ? markerPosition(s, *fret, hand) : model.markers[i];
+            EXPECT_EQ(marker.left(), at.left);
+            EXPECT_EQ(marker.top(), at.top);
+            const OpenStringBox& b = OpenStringBoxes[i];
+            EXPECT_EQ(chart.control<CheckBox>(b.name).left(), placedLeft(b.left, b.width, hand));
             EXPECT_EQ(chart.control<Label>(tablatureCaptionOf(s).name).caption(),
                       model.captions[i]);
         }
     }
 
     void checkTuner(const Form& tuner) {
+        checkHand(tuner);
+        static const QImage strip(QStringLiteral(":/art/strings/string1.bmp"));
+        EXPECT_EQ(tuner.control<Image>("Image1").picture(),
+                  leftHanded_ ? strip.mirrored(true, false) : strip);
         for (const TuningPanel& panel : TuningPanels) {
             const bool chosen = model_.tuner.chosen == panel.tuning;
             EXPECT_EQ(!tuner.control<Frame>(panel.frame).isHidden(), !model_.tuner.chosen || chosen)
@@ -1045,6 +1084,7 @@ private:
     }
 
     void checkScales(const Form& viewer) {
+        checkHand(viewer);
         const ScalesModel& model = model_.scales;
         EXPECT_EQ(viewer.control<ComboBox>("Combo1").text(), model.scale);
         EXPECT_EQ(viewer.control<ComboBox>("Combo2").text(), model.tonic);
@@ -1067,6 +1107,9 @@ private:
 
     QTemporaryDir folder_;
     QString previous_ = QDir::currentPath();
+    QTemporaryDir configuration_;
+    QByteArray previousConfiguration_ = qgetenv("XDG_CONFIG_HOME");
+    bool leftHanded_ = false; // as the settings file says, across runs
     Rng rng_;
     test::Recorder players_;
     test::PhraseLog phrases_;
@@ -1096,11 +1139,11 @@ TEST(CloseRequest, ForAHiddenScreenLeavesEveryScreenAsItWas) {
                          std::string(nameOf(*front)));
             int ended = 0;
             app::Shell shell(
-                [&](ScreenId id,
-                    std::shared_ptr<audio::SoundOutput> sound) -> std::unique_ptr<Form> {
+                [&](ScreenId id, std::shared_ptr<audio::SoundOutput> sound,
+                    std::shared_ptr<preferences::Preferences> choices) -> std::unique_ptr<Form> {
                     if (id == ScreenId::Tuner)
-                        return std::make_unique<Tuner>(players.factory());
-                    return app::makeScreen(id, std::move(sound));
+                        return std::make_unique<Tuner>(players.factory(), choices);
+                    return app::makeScreen(id, std::move(sound), std::move(choices));
                 },
                 [&] { ++ended; });
             shell.start();

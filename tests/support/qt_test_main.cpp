@@ -4,6 +4,8 @@
 #include "ui/toolkit/appearance.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,12 @@ int main(int argc, char** argv) {
     plektaro::diagnostics::installDiagnostics();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The program's settings file lies in the user's configuration folder: every test run gets
+    // a private, empty one, so that no test reads the user's choices or writes over them.
+    QTemporaryDir configuration;
+    if (!configuration.isValid())
+        qFatal("no temporary folder for the settings");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configuration.path()));
     int status = 0;
     {
         QApplication app(argc, argv);
@@ -39,5 +47,6 @@ int main(int argc, char** argv) {
     __lsan_do_leak_check();
 #endif
     std::fflush(nullptr);
+    configuration.remove();
     std::_Exit(status);
 }

@@ -334,7 +334,8 @@ struct StrumOnTheSink : PhrasesOnTheSink {
         PhrasesOnTheSink::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        chart = std::make_unique<ChordChart>(sound::synthPhrasePlayers(output));
+        chart = std::make_unique<ChordChart>(sound::synthPhrasePlayers(output),
+                                             std::make_shared<preferences::Preferences>());
         chart->loadHandling();
         showConnected(*chart);
     }
@@ -398,7 +399,8 @@ struct RunOnTheSink : PhrasesOnTheSink {
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(QDir::setCurrent(folder.path()));
-        viewer = std::make_unique<ScaleViewer>(sound::synthPhrasePlayers(output));
+        viewer = std::make_unique<ScaleViewer>(sound::synthPhrasePlayers(output),
+                                               std::make_shared<preferences::Preferences>());
         viewer->loadHandling();
         showConnected(*viewer);
     }

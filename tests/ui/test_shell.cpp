@@ -41,25 +41,28 @@ private:
 struct ShellFixture : ::testing::Test {
     std::map<std::string, int> counts;
     int endings = 0;
-    Shell shell{[this](ScreenId id, Sound sound) { return counted(id, std::move(sound)); },
-                [this] { ++endings; }};
+    Shell shell{
+        [this](ScreenId id, Sound sound, Choices choices) { return counted(id, sound, choices); },
+        [this] { ++endings; }};
 
     using Sound = std::shared_ptr<audio::SoundOutput>;
+    using Choices = std::shared_ptr<preferences::Preferences>;
 
-    std::unique_ptr<toolkit::Form> counted(ScreenId id, const Sound& sound) {
+    std::unique_ptr<toolkit::Form> counted(ScreenId id, const Sound& sound,
+                                           const Choices& choices) {
         const std::string name(nameOf(id));
         switch (id) {
         case ScreenId::MainMenu:
             return std::make_unique<Counted<screens::MainMenu>>(counts, name);
         case ScreenId::ChordChart:
-            return std::make_unique<Counted<screens::ChordChart>>(counts, name,
-                                                                  sound::synthPhrasePlayers(sound));
+            return std::make_unique<Counted<screens::ChordChart>>(
+                counts, name, sound::synthPhrasePlayers(sound), choices);
         case ScreenId::Tuner:
             return std::make_unique<Counted<screens::Tuner>>(counts, name,
-                                                             sound::wavFilePlayers(sound));
+                                                             sound::wavFilePlayers(sound), choices);
         case ScreenId::ScaleViewer:
             return std::make_unique<Counted<screens::ScaleViewer>>(
-                counts, name, sound::synthPhrasePlayers(sound));
+                counts, name, sound::synthPhrasePlayers(sound), choices);
         }
         return nullptr;
     }
@@ -136,7 +139,9 @@ TEST_F(ShellFixture, ExitItemsEndTheProgramWithoutAnyUnloadHandling) {
     }) {
         SCOPED_TRACE(exitItem);
         int ended = 0;
-        Shell s{[&](ScreenId id, Sound sound) { return counted(id, sound); }, [&] { ++ended; }};
+        Shell s{
+            [&](ScreenId id, Sound sound, Choices choices) { return counted(id, sound, choices); },
+            [&] { ++ended; }};
         s.start();
         emit s.screen(ScreenId::MainMenu)->control<toolkit::Label>(label).clicked();
         s.screen(screen)->menuItem(exitItem)->trigger();

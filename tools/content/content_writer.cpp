@@ -21,12 +21,13 @@ constexpr std::uint32_t FirstSoundSeed = 0x5EED0001u;
 
 } // namespace
 
-std::size_t writeScalePictures(const std::filesystem::path& folder, ScalePicturePainter& painter) {
+std::size_t writeScalePictures(const std::filesystem::path& folder, ScalePicturePainter& painter,
+                               Handedness hand) {
     std::size_t written = 0;
     for (std::size_t scale = 0; scale < ScaleCount; ++scale) {
         for (std::size_t tonic = 0; tonic < TonicCount; ++tonic) {
             const std::filesystem::path path = folder / pictureFileName(scale, tonic);
-            const QImage picture = painter.paint(diagramFor(scale, tonic, painter.signs()));
+            const QImage picture = painter.paint(diagramFor(scale, tonic, painter.signs()), hand);
             if (!picture.save(QString::fromStdString(path.string()), "BMP"))
                 throw std::runtime_error("cannot write " + path.string());
             ++written;
@@ -47,14 +48,16 @@ std::size_t writeStringSounds(const std::filesystem::path& folder) {
 }
 
 ContentCount writeContent(const std::filesystem::path& folder) {
+    const std::filesystem::path leftHanded = folder / LeftHandedPictureFolder;
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    std::filesystem::create_directories(leftHanded, error);
     if (error)
-        throw std::runtime_error("cannot create the folder " + folder.string() + ": " +
+        throw std::runtime_error("cannot create the folder " + leftHanded.string() + ": " +
                                  error.message());
     ScalePicturePainter painter;
     ContentCount count;
     count.pictures = writeScalePictures(folder, painter);
+    count.leftHandedPictures = writeScalePictures(leftHanded, painter, Handedness::Left);
     count.sounds = writeStringSounds(folder);
     return count;
 }

@@ -85,6 +85,41 @@ void drawDisc(QPainter& p, QPointF centre, double radius, QRgb fill) {
     p.drawEllipse(centre, radius - 0.5, radius - 0.5);
 }
 
+// The fretboard's wood, inlays, fret wires, nut and strings, right-handed.
+void paintWood(QPainter& p) {
+    const int top = stringY(LastString) - BoardOverhang;
+    const int bottom = stringY(FirstString) + BoardOverhang;
+    const int right = fretWireX(LastFretShown) + FretWireWidth;
+    p.fillRect(QRect(NutLeft, top, right - NutLeft, bottom - top), QColor(BoardColour));
+
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(InlayColour));
+    const double middle = (top + bottom) / 2.0;
+    for (int fret : InlayFrets) {
+        const double x = fretWireX(fret) - FretSpacing / 2.0;
+        if (fret == DoubleInlayFret) {
+            p.drawEllipse(QPointF(x, middle - StringSpacing), InlayRadius, InlayRadius);
+            p.drawEllipse(QPointF(x, middle + StringSpacing), InlayRadius, InlayRadius);
+        } else {
+            p.drawEllipse(QPointF(x, middle), InlayRadius, InlayRadius);
+        }
+    }
+
+    for (int fret = 1; fret <= LastFretShown; ++fret)
+        p.fillRect(QRect(fretWireX(fret) - FretWireWidth / 2, top, FretWireWidth, bottom - top),
+                   QColor(FretColour));
+    p.fillRect(QRect(NutLeft, top, NutWidth, bottom - top), QColor(NutColour));
+
+    // Strings run from the open markers' column to the end of the board.
+    for (StringIndex s = FirstString; s <= LastString; ++s) {
+        const auto i = slotOf(s);
+        const bool wound = static_cast<int>(i) < WoundStrings;
+        p.setPen(QPen(QColor(wound ? WoundStringColour : PlainStringColour), StringWidths[i],
+                      Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(QPointF(OpenMarkerX - MarkerRadius - 2, stringY(s)), QPointF(right, stringY(s)));
+    }
+}
+
 } // namespace
 
 ScalePicturePainter::ScalePicturePainter() {
@@ -94,7 +129,8 @@ ScalePicturePainter::ScalePicturePainter() {
     text_ = lettering(TextPixels, false);
     markerText_ = lettering(MarkerPixels, true);
     numbers_ = makeFont(NumberPixels, false);
-    paintBoard();
+    board_ = paintBoard(Handedness::Right);
+    leftHandedBoard_ = paintBoard(Handedness::Left);
 }
 
 ScalePicturePainter::Lettering ScalePicturePainter::lettering(int pixels, bool bold) const {
@@ -131,54 +167,31 @@ double ScalePicturePainter::draw(QPainter& p, const QPointF& baseline, const Let
     return at.x();
 }
 
-QPoint ScalePicturePainter::markerCentre(StringIndex string, int fret) {
+QPoint ScalePicturePainter::markerCentre(StringIndex string, int fret, Handedness hand) {
     const int x = fret == 0 ? OpenMarkerX : fretWireX(fret) - FretSpacing / 2;
-    return {x, stringY(string)};
+    return {hand == Handedness::Left ? PictureWidth - x : x, stringY(string)};
 }
 
-// Everything that is the same in every picture.
-void ScalePicturePainter::paintBoard() {
-    board_ = QImage(PictureWidth, PictureHeight, QImage::Format_RGB32);
-    board_.fill(BackgroundColour);
-    QPainter p(&board_);
+// Everything that is the same in every picture facing `hand`. The wood, wires and strings are
+// drawn right-handed and mirrored whole, pixel for pixel; the texts are drawn after that, at
+// their places in the picture facing `hand`.
+QImage ScalePicturePainter::paintBoard(Handedness hand) const {
+    QImage wood(PictureWidth, PictureHeight, QImage::Format_RGB32);
+    wood.fill(BackgroundColour);
+    QPainter w(&wood);
+    w.setRenderHint(QPainter::Antialiasing);
+    paintWood(w);
+    w.end();
+    QImage board = hand == Handedness::Left ? wood.mirrored(true, false) : wood;
+    QPainter p(&board);
     p.setRenderHint(QPainter::Antialiasing);
-
-    const int top = stringY(LastString) - BoardOverhang;
-    const int bottom = stringY(FirstString) + BoardOverhang;
-    const int right = fretWireX(LastFretShown) + FretWireWidth;
-    p.fillRect(QRect(NutLeft, top, right - NutLeft, bottom - top), QColor(BoardColour));
-
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(InlayColour));
-    const double middle = (top + bottom) / 2.0;
-    for (int fret : InlayFrets) {
-        const double x = fretWireX(fret) - FretSpacing / 2.0;
-        if (fret == DoubleInlayFret) {
-            p.drawEllipse(QPointF(x, middle - StringSpacing), InlayRadius, InlayRadius);
-            p.drawEllipse(QPointF(x, middle + StringSpacing), InlayRadius, InlayRadius);
-        } else {
-            p.drawEllipse(QPointF(x, middle), InlayRadius, InlayRadius);
-        }
-    }
-
-    for (int fret = 1; fret <= LastFretShown; ++fret)
-        p.fillRect(QRect(fretWireX(fret) - FretWireWidth / 2, top, FretWireWidth, bottom - top),
-                   QColor(FretColour));
-    p.fillRect(QRect(NutLeft, top, NutWidth, bottom - top), QColor(NutColour));
-
-    // Strings run from the open markers' column to the end of the board.
-    for (StringIndex s = FirstString; s <= LastString; ++s) {
-        const auto i = slotOf(s);
-        const bool wound = static_cast<int>(i) < WoundStrings;
-        p.setPen(QPen(QColor(wound ? WoundStringColour : PlainStringColour), StringWidths[i],
-                      Qt::SolidLine, Qt::FlatCap));
-        p.drawLine(QPointF(OpenMarkerX - MarkerRadius - 2, stringY(s)), QPointF(right, stringY(s)));
-    }
+    // Where a text centred on `x` right-handed is centred in the picture facing `hand`.
+    const auto facing = [hand](int x) { return hand == Handedness::Left ? PictureWidth - x : x; };
 
     p.setPen(QColor(TextColour));
     p.setFont(text_.text);
     for (StringIndex s = FirstString; s <= LastString; ++s) {
-        const QRect cell(StringNameX - StringSpacing / 2, stringY(s) - StringSpacing / 2,
+        const QRect cell(facing(StringNameX) - StringSpacing / 2, stringY(s) - StringSpacing / 2,
                          StringSpacing, StringSpacing);
         p.drawText(cell, Qt::AlignCenter, text::toQString(StringNames[slotOf(s)]));
     }
@@ -189,7 +202,7 @@ void ScalePicturePainter::paintBoard() {
         const bool dotted =
             std::find(InlayFrets.begin(), InlayFrets.end(), fret) != InlayFrets.end();
         p.setPen(QColor(dotted ? TextColour : QuietTextColour));
-        const int x = markerCentre(FirstString, fret).x();
+        const int x = markerCentre(FirstString, fret, hand).x();
         p.drawText(QRect(x - FretSpacing / 2, FretNumberBaseline - NumberPixels - 2, FretSpacing,
                          NumberPixels + 2),
                    Qt::AlignHCenter | Qt::AlignBottom, QString::number(fret));
@@ -210,6 +223,8 @@ void ScalePicturePainter::paintBoard() {
 
     p.setPen(QColor(QuietTextColour));
     draw(p, QPointF(Margin, FooterBaseline), text_, QStringLiteral("Notes"));
+    p.end();
+    return board;
 }
 
 // A marker with its note name, drawn once per name and kind and kept.
@@ -234,8 +249,8 @@ const QImage& ScalePicturePainter::marker(const Mark& mark) {
     return *markers_.insert(key, image);
 }
 
-QImage ScalePicturePainter::paint(const ScaleDiagram& diagram) {
-    QImage picture = board_;
+QImage ScalePicturePainter::paint(const ScaleDiagram& diagram, Handedness hand) {
+    QImage picture = hand == Handedness::Left ? leftHandedBoard_ : board_;
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
 
@@ -244,7 +259,7 @@ QImage ScalePicturePainter::paint(const ScaleDiagram& diagram) {
 
     constexpr int Half = MarkerRadius + 1;
     for (const Mark& mark : diagram.marks)
-        p.drawImage(markerCentre(mark.string, mark.fret) - QPoint(Half, Half), marker(mark));
+        p.drawImage(markerCentre(mark.string, mark.fret, hand) - QPoint(Half, Half), marker(mark));
 
     QString notes;
     for (const NoteName& n : diagram.notes)

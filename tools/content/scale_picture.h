@@ -1,8 +1,11 @@
 #pragma once
 
 // Drawing of the scale pictures: a fretboard in standard tuning, high E string on top as in
-// tablature, with every note of the scale marked and named.
+// tablature, with every note of the scale marked and named. Right-handed the nut lies at the
+// left; left-handed the fretboard is the mirror image, nut at the right, while every text
+// (title, key, names, numbers, footer) reads as before.
 
+#include "core/handedness.h"
 #include "tools/content/scale_model.h"
 
 #include <QFont>
@@ -62,11 +65,13 @@ public:
     // glyphs for them, otherwise "b" and "#".
     AccidentalSigns signs() const { return signs_; }
 
-    // The picture of `diagram`: PictureWidth x PictureHeight, 24 bits per pixel.
-    QImage paint(const ScaleDiagram& diagram);
+    // The picture of `diagram` facing `hand`: PictureWidth x PictureHeight, 24 bits per pixel.
+    QImage paint(const ScaleDiagram& diagram, Handedness hand = Handedness::Right);
 
-    // Centre of the marker of `fret` (0 = open) on `string` (1 = low E .. 6 = high E).
-    static QPoint markerCentre(StringIndex string, int fret);
+    // Centre of the marker of `fret` (0 = open) on `string` (1 = low E .. 6 = high E) in the
+    // picture facing `hand`: a corner between pixels, so that the left-handed centre is the
+    // right-handed one mirrored about the picture's middle, x to PictureWidth - x.
+    static QPoint markerCentre(StringIndex string, int fret, Handedness hand = Handedness::Right);
 
 private:
     // A font for text and a larger one for the flats and sharps in it, which the font draws
@@ -81,7 +86,9 @@ private:
     double draw(QPainter& p, const QPointF& baseline, const Lettering& style,
                 const QString& text) const;
 
-    void paintBoard();
+    // The part of every picture that faces `hand`: the fretboard with its string names and
+    // fret numbers, the colour key and the footer's label.
+    QImage paintBoard(Handedness hand) const;
     const QImage& marker(const Mark& mark);
 
     AccidentalSigns signs_ = AsciiSigns;
@@ -90,6 +97,7 @@ private:
     Lettering markerText_;
     QFont numbers_;
     QImage board_;
+    QImage leftHandedBoard_;
     QHash<QString, QImage> markers_;
 };
 

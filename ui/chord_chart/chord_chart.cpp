@@ -8,16 +8,23 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <utility>
 
 namespace plektaro::screens {
 
 using namespace toolkit;
 using namespace chord_chart;
 
-ChordChart::ChordChart(const sound::PhrasePlayerFactory& makePlayer)
+ChordChart::ChordChart(const sound::PhrasePlayerFactory& makePlayer,
+                       std::shared_ptr<preferences::Preferences> preferences)
     : Form(Window, Menus)
-    , player_(makePlayer()) {
+    , player_(makePlayer())
+    , preferences_(std::move(preferences)) {
     controls_ = buildLayout(*this, Layout);
+    preferences::addLeftHandedItem(*this, ViewMenu, *preferences_);
+    connect(preferences_.get(), &preferences::Preferences::handednessChanged, this,
+            &ChordChart::face);
     for (std::size_t i = 0; i < ChordPickers.size(); ++i) {
         ComboBox& combo = controls_[PickerHandles[i]];
         combo.setItems(text::toQStringList(chordNames(ChordPickers[i].list)));
@@ -56,12 +63,44 @@ void ChordChart::loadHandling() {
     }
     for (Handle<Shape> marker : MarkerHandles)
         controls_[marker].setLeft(HiddenMarkerLeft);
+    if (hand() == Handedness::Left)
+        face(Handedness::Left);
+}
+
+void ChordChart::face(Handedness hand) {
+    for (std::size_t i = 0; i < DiagramLines.size(); ++i) {
+        const DiagramLine& l = DiagramLines[i];
+        const bool vertical = l.x1 == l.x2;
+        const Twips x1 = vertical ? placedLineX(l.x1, l.width, hand) : placedLeft(l.x1, 0, hand);
+        const Twips x2 = vertical ? x1 : placedLeft(l.x2, 0, hand);
+        controls_[DiagramLineHandles[i]].setEnds({x1, l.y1, x2, l.y2});
+    }
+    // Right to left, a box draws its tick square at its right edge: the mirror of its place.
+    const Qt::LayoutDirection direction =
+        hand == Handedness::Left ? Qt::RightToLeft : Qt::LeftToRight;
+    for (std::size_t i = 0; i < OpenStringBoxes.size(); ++i) {
+        CheckBox& box = controls_[BoxHandles[i]];
+        box.setLayoutDirection(direction);
+        box.setLeft(placedLeft(OpenStringBoxes[i].left, OpenStringBoxes[i].width, hand));
+    }
+    for (std::size_t i = 0; i < FretNumbers.size(); ++i)
+        controls_[FretNumberHandles[i]].setLeft(
+            placedLeft(FretNumbers[i].left, FretNumbers[i].width, hand));
+    const Handedness before = hand == Handedness::Left ? Handedness::Right : Handedness::Left;
+    for (StringIndex s = FirstString; s <= LastString; ++s) {
+        Shape& marker = controls_[MarkerHandles[slotOf(s)]];
+        const TwipsRect& place = marker.place();
+        if (const std::optional<int> fret = fretShownAt(s, {place.left, place.top}, before)) {
+            const Point at = markerPosition(s, *fret, hand);
+            marker.setPlace({at.left, at.top, place.width, place.height});
+        }
+    }
 }
 
 void ChordChart::chooseFrom(ChordList list) {
     const QString text = controls_[PickerHandles[static_cast<std::size_t>(list)]].text();
     controls_[NameBoxHandle].setCaption(text);
-    if (const std::optional<ChordView> view = chordView(list, text.toStdString()))
+    if (const std::optional<ChordView> view = chordView(list, text.toStdString(), hand()))
         apply(*view);
 }
 
@@ -85,7 +124,7 @@ void ChordChart::strum() {
         const TwipsRect& place = controls_[MarkerHandles[i]].place();
         markers[i] = {place.left, place.top};
     }
-    player_->play({audio::Phrase::Kind::Strum, diagramNotes(ticks, markers)});
+    player_->play({audio::Phrase::Kind::Strum, diagramNotes(ticks, markers, hand())});
 }
 
 } // namespace plektaro::screens

@@ -2,6 +2,7 @@
 
 #include "core/chord_library.h"
 #include "core/fretboard.h"
+#include "ui/preferences/preferences.h"
 #include "ui/sound/sound_player.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/layout.h"
@@ -19,11 +20,16 @@ namespace plektaro::screens {
 //
 // A click on the diagram (anywhere but the open-string boxes), or the space bar while the
 // diagram has the focus, strums what the diagram shows at that moment.
+//
+// The diagram faces the way the shared preferences say: left-handed, its grid, boxes, fret
+// numbers and markers stand at their mirrored places (core/fretboard.h), while its texts and the
+// tablature stay as they are. The View menu's "Left-handed" sets that for every screen.
 class ChordChart : public toolkit::Form {
     Q_OBJECT
 public:
-    // `makePlayer` makes the player that strums the diagram.
-    explicit ChordChart(const sound::PhrasePlayerFactory& makePlayer);
+    // `makePlayer` makes the player that strums the diagram; `preferences` say which way it faces.
+    ChordChart(const sound::PhrasePlayerFactory& makePlayer,
+               std::shared_ptr<preferences::Preferences> preferences);
     ~ChordChart() override;
 
     void loadHandling() override;
@@ -35,8 +41,13 @@ private:
     void apply(const ChordView& view);
     // Strums every string the diagram shows as played: at its marker's fret, or open where ticked.
     void strum();
+    // Moves the diagram's lines, boxes and fret numbers, and each marker that shows a fret, to
+    // their places in the diagram facing `hand`, from the other way.
+    void face(Handedness hand);
+    Handedness hand() const { return preferences_->handedness(); }
 
     std::unique_ptr<sound::PhrasePlayer> player_;
+    std::shared_ptr<preferences::Preferences> preferences_;
     toolkit::Controls controls_;
 };
 

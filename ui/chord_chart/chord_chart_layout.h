@@ -21,7 +21,7 @@ namespace plektaro::screens {
 // The fretboard diagram lives in the frame Frame1, the tablature panel in the picture box
 // Picture1. All positions here are Twips from the top left corner of that container; both clip
 // their children.
-inline constexpr Twips Frame1Width = 3855;
+inline constexpr Twips Frame1Width = DiagramWidth;
 inline constexpr Twips Frame1Height = 5895;
 inline constexpr Twips Picture1Width = 3135;
 inline constexpr Twips Picture1Height = 2415;
@@ -267,6 +267,7 @@ inline constexpr std::array<toolkit::MenuRow, 4> Menus{{
 }};
 // clang-format on
 
+inline constexpr std::string_view ViewMenu = "mnuView";
 inline constexpr std::string_view DiagramFrame = "Frame1";
 inline constexpr std::string_view TablaturePanel = "Picture1";
 inline constexpr std::string_view NameBox = "Label22";
@@ -386,6 +387,8 @@ inline constexpr auto BoxHandles = toolkit::handlesOf<toolkit::CheckBox>(Layout,
 inline constexpr auto MarkerHandles = toolkit::handlesOf<toolkit::Shape>(Layout, FingerMarkers);
 inline constexpr auto DiagramLineHandles = toolkit::handlesOf<toolkit::Line>(Layout, DiagramLines);
 inline constexpr auto StaffLineHandles = toolkit::handlesOf<toolkit::Line>(Layout, StaffLines);
+// Fret numbers, fret 1 first.
+inline constexpr auto FretNumberHandles = toolkit::handlesOf<toolkit::Label>(Layout, FretNumbers);
 // Tablature captions in row order: row 0 is string 6.
 inline constexpr auto CaptionHandles =
     toolkit::handlesOf<toolkit::Label>(Layout, TablatureCaptions);

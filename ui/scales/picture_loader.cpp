@@ -47,7 +47,11 @@ PictureLoad loadPicture(const QString& path) {
     switch (file.fault) {
     case Fault::None:
         break;
-    case Fault::Missing:
+    case Fault::Missing: {
+        PictureLoad none = refused(reasonFor(file.error));
+        none.missing = true;
+        return none;
+    }
     case Fault::NotOpened:
         return refused(reasonFor(file.error));
     case Fault::Folder:

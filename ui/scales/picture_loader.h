@@ -8,8 +8,9 @@ namespace plektaro::screens {
 
 // A picture read from a file, or the reason it cannot be shown.
 struct PictureLoad {
-    QImage picture; // null when the file cannot be shown
-    QString reason; // for the user, such as "file not found"; empty when a picture was read
+    QImage picture;       // null when the file cannot be shown
+    QString reason;       // for the user, such as "file not found"; empty when a picture was read
+    bool missing = false; // there is no file of that name
     bool ok() const { return !picture.isNull(); }
 };
 

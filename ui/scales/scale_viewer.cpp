@@ -4,11 +4,14 @@
 #include "core/screens.h"
 #include "picture_loader.h"
 #include "ui/text/text.h"
+#include "ui/toolkit/drawn.h"
 #include "ui/toolkit/layout.h"
 #include "ui/toolkit/windows.h"
 
 #include <array>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace plektaro::screens {
 
@@ -29,9 +32,12 @@ constexpr std::array<MenuRow, 4> Menus{{
 }};
 
 constexpr Style Caption{.transparent = true};
+constexpr Style NoticeStyle{
+    .fore = White, .transparent = true, .font = {"MS Sans Serif", 7.5, false}
+};
 
 // Stored order is stacking order: the first row lies in front.
-constexpr std::array<ControlRow, 7> Layout{{
+constexpr std::array<ControlRow, 8> Layout{{
     {"Minorx",   Kind::PictureBox,    "", 1080, 480,  7095, 2535, {},               {.back = WindowBackgroundColour}},
     {"Label1",   Kind::Label,         "", 1080, 3240, 855,  255,  "Scale:",         Caption},
     {"Combo1",   Kind::ComboBox,      "", 1800, 3240, 2295, 315,  ScalePrompt},
@@ -39,20 +45,31 @@ constexpr std::array<ControlRow, 7> Layout{{
     {"Combo2",   Kind::ComboBox,      "", 4800, 3240, 1455, 315,  TonicPrompt},
     {"Command1", Kind::CommandButton, "", 6360, 3240, 1815, 375,  "&Click to View"},
     {"Line1",    Kind::Line,          "", 240,  3720, 9000, 3720, {},               {.invert = true}},
+    // One line in the strip between the picture and the pickers, empty but for a left-handed
+    // view that has to show a right-handed picture.
+    {"handNotice", Kind::Label,       "", 1080, 3015, 7095, 225,  {},               NoticeStyle},
 }};
 // clang-format on
+
+constexpr std::string_view ViewMenu = "mnuview";
 
 constexpr Handle<PictureBox> Minorx = handleOf<PictureBox>(Layout, "Minorx");
 constexpr Handle<ComboBox> Combo1 = handleOf<ComboBox>(Layout, "Combo1");
 constexpr Handle<ComboBox> Combo2 = handleOf<ComboBox>(Layout, "Combo2");
 constexpr Handle<CommandButton> Command1 = handleOf<CommandButton>(Layout, "Command1");
+constexpr Handle<Label> HandNotice = handleOf<Label>(Layout, "handNotice");
 
 } // namespace
 
-ScaleViewer::ScaleViewer(const sound::PhrasePlayerFactory& makePlayer)
+ScaleViewer::ScaleViewer(const sound::PhrasePlayerFactory& makePlayer,
+                         std::shared_ptr<preferences::Preferences> preferences)
     : Form(Window, Menus)
-    , player_(makePlayer()) {
+    , player_(makePlayer())
+    , preferences_(std::move(preferences)) {
     controls_ = buildLayout(*this, Layout);
+    preferences::addLeftHandedItem(*this, ViewMenu, *preferences_);
+    connect(preferences_.get(), &preferences::Preferences::handednessChanged, this,
+            &ScaleViewer::face);
     controls_[Combo1].setItems(text::toQStringList(Scales, &ScaleRow::name));
     controls_[Combo2].setItems(text::toQStringList(Tonics));
     connect(&controls_[Command1], &QPushButton::clicked, this, &ScaleViewer::viewStep);
@@ -69,21 +86,39 @@ ScaleViewer::~ScaleViewer() = default;
 void ScaleViewer::viewStep() {
     const std::string scale = controls_[Combo1].text().toStdString();
     const std::string tonic = controls_[Combo2].text().toStdString();
-    const std::optional<std::string> file = PictureFileFor(scale, tonic);
-    if (!file)
-        return;
-    const QString name = QString::fromStdString(*file);
-    const PictureLoad load = loadPicture(name);
+    if (PictureFileFor(scale, tonic))
+        view(*scaleIndex(scale), *tonicIndex(tonic));
+}
+
+void ScaleViewer::view(std::size_t scale, std::size_t tonic) {
+    const std::string file = pictureFileName(scale, tonic);
+    const Handedness hand = preferences_->handedness();
+    QString name = QString::fromStdString(pictureFacing(file, hand));
+    PictureLoad load = loadPicture(name);
+    QString notice;
+    if (load.missing && hand == Handedness::Left) {
+        name = QString::fromStdString(file);
+        load = loadPicture(name);
+        notice =
+            tr("No left-handed %1 in this folder: the right-handed picture is shown.").arg(name);
+    }
     PictureBox& box = controls_[Minorx];
     if (load.ok()) {
         box.setPicture(load.picture);
-        shown_ = Shown{*scaleIndex(scale), *tonicIndex(tonic)};
+        shown_ = Shown{scale, tonic};
         box.setToolTip(tr("Click to hear the scale up an octave and down (Space plays it again)"));
     } else {
         box.setNotice(tr("Cannot show %1: %2").arg(name, load.reason));
         shown_.reset();
         box.setToolTip({});
+        notice.clear();
     }
+    controls_[HandNotice].setCaption(notice);
+}
+
+void ScaleViewer::face() {
+    if (shown_)
+        view(shown_->scale, shown_->tonic);
 }
 
 void ScaleViewer::playShown() {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace plektaro::screens {
 
@@ -75,6 +76,8 @@ constexpr std::array<MenuRow, 7> Menus{{
     {"mnutunings", "&Tunings", "dadgad",    "DAD&GAD",   true},
 }};
 // clang-format on
+
+constexpr std::string_view ViewMenu = "mnuvoo";
 
 constexpr Handle<Frame> Frame1 = handleOf<Frame>(Layout, "Frame1");
 constexpr Handle<Frame> Frame2 = handleOf<Frame>(Layout, "Frame2");
@@ -157,27 +160,29 @@ static_assert(std::ranges::all_of(TuningChoices, [](const TuningChoice& c) {
     return true;
 }));
 
-QImage stringStrip(StringIndex string) {
-    return QImage(QStringLiteral(":/art/strings/string%1.bmp").arg(string));
+QImage stringStrip(StringIndex string, Handedness hand) {
+    const QImage strip(QStringLiteral(":/art/strings/string%1.bmp").arg(string));
+    return hand == Handedness::Left ? strip.mirrored(true, false) : strip;
 }
 
 } // namespace
 
-Tuner::Tuner(const sound::SoundPlayerFactory& makePlayer)
-    : Form(Window, Menus) {
+Tuner::Tuner(const sound::SoundPlayerFactory& makePlayer,
+             std::shared_ptr<preferences::Preferences> preferences)
+    : Form(Window, Menus)
+    , preferences_(std::move(preferences)) {
     controls_ = buildLayout(*this, Layout);
+    preferences::addLeftHandedItem(*this, ViewMenu, *preferences_);
+    connect(preferences_.get(), &preferences::Preferences::handednessChanged, this, &Tuner::face);
     menuItems()[std_]->setChecked(true);
     for (std::size_t choice = 0; choice < TuningChoices.size(); ++choice)
         connect(menuItems()[TuningChoices[choice].item], &QAction::triggered, this,
                 [this, choice] { choose(choice); });
 
-    std::array<QImage, StringCount> strips;
-    for (StringIndex string = FirstString; string <= LastString; ++string)
-        strips[slotOf(string)] = stringStrip(string);
+    face(preferences_->handedness());
     for (std::size_t i = 0; i < StringPictures.size(); ++i) {
         const StringPicture& picture = StringPictures[i];
         Image& image = controls_[PictureImages[i]];
-        image.setPicture(strips[slotOf(picture.string)]);
         connect(&image, &Element::clicked, this, [this, i] { play(i); });
         const StringSoundRow& sound = rowOf(soundFor(tuningOf(picture.frame), picture.string));
         image.setToolTip(tr("String %1, %2%3: click or press %1 to hear it")
@@ -197,6 +202,14 @@ Tuner::Tuner(const sound::SoundPlayerFactory& makePlayer)
 }
 
 Tuner::~Tuner() = default;
+
+void Tuner::face(Handedness hand) {
+    std::array<QImage, StringCount> strips;
+    for (StringIndex string = FirstString; string <= LastString; ++string)
+        strips[slotOf(string)] = stringStrip(string, hand);
+    for (std::size_t i = 0; i < StringPictures.size(); ++i)
+        controls_[PictureImages[i]].setPicture(strips[slotOf(StringPictures[i].string)]);
+}
 
 void Tuner::playString(StringIndex string) {
     // The panel in front is the first shown one in stacking order.

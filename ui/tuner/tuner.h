@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/tunings.h"
+#include "ui/preferences/preferences.h"
 #include "ui/sound/sound_player.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/layout.h"
@@ -109,13 +110,16 @@ inline constexpr int PressWritesAfterSound = 27;
 
 // The tuner: one panel of six clickable strings per tuning, stacked in one place, the Tunings
 // menu that shows one of them, and the nine string sounds. The chosen tuning is the visible
-// panel and the menu's check marks; the screen keeps no other record of it.
+// panel and the menu's check marks; the screen keeps no other record of it. Left-handed (the
+// shared preferences, set by the View menu's "Left-handed"), each string's picture is its mirror
+// image; the strings keep their places, clicks and keys.
 class Tuner : public toolkit::Form {
     Q_OBJECT
 public:
     // `makePlayer` makes the nine players, MediaPlayer1 to MediaPlayer9 in order, each with its
-    // file name.
-    explicit Tuner(const sound::SoundPlayerFactory& makePlayer);
+    // file name; `preferences` say which way the string pictures face.
+    Tuner(const sound::SoundPlayerFactory& makePlayer,
+          std::shared_ptr<preferences::Preferences> preferences);
     ~Tuner() override;
 
     sound::SoundPlayer& player(StringSound sound) const { return *players_[indexOf(sound)]; }
@@ -128,7 +132,10 @@ private:
     void playString(StringIndex string);
     // Shows and hides the panels and sets the check marks for Tunings item `choice`.
     void choose(std::size_t choice);
+    // Shows every string picture facing `hand`.
+    void face(Handedness hand);
 
+    std::shared_ptr<preferences::Preferences> preferences_;
     toolkit::Controls controls_;
     std::array<std::unique_ptr<sound::SoundPlayer>, StringSoundCount> players_;
 };

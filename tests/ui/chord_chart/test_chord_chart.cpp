@@ -137,7 +137,8 @@ template <class T> void expectInside(const T& control, std::string_view containe
 
 struct DeclaredChart : ::testing::Test {
     test::PhraseLog phrases;
-    ChordChart chart{phrases.factory()}; // created, not loaded
+    ChordChart chart{phrases.factory(),
+                     std::make_shared<preferences::Preferences>()}; // created, not loaded
 };
 
 TEST_F(DeclaredChart, DiagramIsDeclaredShiftedRightWithItsMarkersAtTheirDesignPlaces) {
@@ -234,7 +235,7 @@ TEST_F(DeclaredChart, EachPickerListsItsOwnChordsInLibraryOrderBehindItsPrompt) 
 
 struct LoadedChart : ::testing::Test {
     test::PhraseLog phrases;
-    ChordChart chart{phrases.factory()};
+    ChordChart chart{phrases.factory(), std::make_shared<preferences::Preferences>()};
     void SetUp() override {
         chart.loadHandling();
         chart.show();
@@ -598,7 +599,7 @@ Controls controlsOf(const Form& chart) {
 // A chart whose player only keeps what it is told to play, loaded and shown.
 struct HeardChart : ::testing::Test {
     test::PhraseLog phrases;
-    ChordChart chart{phrases.factory()};
+    ChordChart chart{phrases.factory(), std::make_shared<preferences::Preferences>()};
 
     void SetUp() override {
         chart.loadHandling();

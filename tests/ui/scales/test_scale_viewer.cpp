@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -78,7 +79,9 @@ protected:
     }
 
     test::PhraseLog phrases;
-    ScaleViewer viewer{phrases.factory()};
+    std::shared_ptr<preferences::Preferences> choices =
+        std::make_shared<preferences::Preferences>();
+    ScaleViewer viewer{phrases.factory(), choices};
 
 private:
     QTemporaryDir folder_;
@@ -235,6 +238,56 @@ TEST_F(ScaleViewerFixture, TheLineInvertsTheBlackBackgroundToWhite) {
     EXPECT_EQ(shot.pixelColor(3000 / 15, y - 1), QColor(Qt::black)) << "one pixel wide";
     EXPECT_EQ(shot.pixelColor(3000 / 15, y + 1), QColor(Qt::black));
     EXPECT_EQ(shot.pixelColor(240 / 15 - 2, y), QColor(Qt::black)) << "starts at 240 twips";
+}
+
+// ---- Left-handed ------------------------------------------------------------------------------
+
+QString handNotice(const Form& viewer) {
+    return viewer.control<Label>("handNotice").caption();
+}
+
+// Left-handed, the picture comes from the left-handed folder; a folder without one (a user's own
+// pictures) shows the right-handed picture, with a line under it that says so and no error.
+TEST_F(ScaleViewerFixture, LeftHandedShowsTheLeftHandedPictureOrTheRightHandedOneWithANotice) {
+    viewer.show();
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("left-handed")));
+    const QImage dorian = put("DorianE.bmp", Qt::red);
+    const QImage dorianLeft = put("left-handed/DorianE.bmp", Qt::green);
+    const QImage lydian = put("LydianE.bmp", Qt::yellow);
+    pick("Dorian", "E");
+    click();
+    EXPECT_EQ(shown(), dorian);
+
+    choices->setHandedness(Handedness::Left);
+    EXPECT_EQ(shown(), dorianLeft) << "the picture on view turns at once";
+    EXPECT_EQ(handNotice(viewer), QString());
+
+    choose(scale(), "Lydian");
+    click();
+    EXPECT_EQ(shown(), lydian);
+    EXPECT_TRUE(box().notice().isEmpty());
+    EXPECT_EQ(handNotice(viewer),
+              QStringLiteral("No left-handed LydianE.bmp in this folder: the right-handed picture "
+                             "is shown."));
+    const Label& notice = viewer.control<Label>("handNotice");
+    EXPECT_EQ(notice.place(), (TwipsRect{1080, 3015, 7095, 225})) << "under the picture";
+    clickPicture();
+    EXPECT_EQ(phrases.played.size(), 1u) << "the scale still plays";
+
+    choices->setHandedness(Handedness::Right);
+    EXPECT_EQ(shown(), lydian);
+    EXPECT_EQ(handNotice(viewer), QString()) << "right-handed, nothing is missing";
+
+    // A damaged left-handed picture is reported as any damaged picture is; the notice is only
+    // for a missing one.
+    writeFile("left-handed/DorianE.bmp", "not a picture\n");
+    choices->setHandedness(Handedness::Left);
+    choose(scale(), "Dorian");
+    click();
+    EXPECT_TRUE(box().picture().isNull());
+    EXPECT_TRUE(box().notice().startsWith(QStringLiteral("Cannot show left-handed/DorianE.bmp: ")))
+        << box().notice().toStdString();
+    EXPECT_EQ(handNotice(viewer), QString());
 }
 
 // ---- Hearing the scale -------------------------------------------------------------------------

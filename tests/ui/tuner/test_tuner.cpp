@@ -51,7 +51,9 @@ std::vector<std::string> resetAllThenPlay(StringSound sound) {
 
 struct TunerFixture : ::testing::Test {
     Recorder players;
-    Tuner tuner{players.factory()};
+    std::shared_ptr<preferences::Preferences> choices =
+        std::make_shared<preferences::Preferences>();
+    Tuner tuner{players.factory(), choices};
 
     void SetUp() override { tuner.show(); }
 
@@ -159,6 +161,36 @@ TEST_F(TunerFixture, EachStringShowsItsStripUnscaledAtItsRestPlace) {
     EXPECT_EQ(image("Image9").place(), (TwipsRect{360, 735, 3840, 510}));
 }
 
+// Left-handed each string shows its strip's mirror image in its own place, and a click or its
+// key still plays that string.
+TEST_F(TunerFixture, LeftHandedEachStringShowsItsStripMirroredAndKeepsItsClickAndKey) {
+    std::vector<QImage> rightHanded;
+    for (const StringPicture& s : StringPictures)
+        rightHanded.push_back(image(s.image).picture());
+    choices->setHandedness(Handedness::Left);
+    tuner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tuner));
+    for (std::size_t i = 0; i < StringPictures.size(); ++i) {
+        const StringPicture& s = StringPictures[i];
+        SCOPED_TRACE(s.image);
+        EXPECT_EQ(image(s.image).picture(), rightHanded[i].mirrored(true, false));
+        EXPECT_EQ(image(s.image).top(), stripOf(s.string).restTop);
+        if (s.frame != TuningPanels[0].frame)
+            continue;
+        players.log.clear();
+        click(s);
+        QTest::keyClick(tuner.windowHandle(), Qt::Key(Qt::Key_0 + s.string));
+        const std::vector<std::string> once =
+            resetAllThenPlay(soundFor(TuningId::Standard, s.string));
+        std::vector<std::string> twice = once;
+        twice.insert(twice.end(), once.begin(), once.end());
+        EXPECT_EQ(players.log, twice);
+    }
+    choices->setHandedness(Handedness::Right);
+    for (std::size_t i = 0; i < StringPictures.size(); ++i)
+        EXPECT_EQ(image(StringPictures[i].image).picture(), rightHanded[i]);
+}
+
 TEST_F(TunerFixture, TheDividerIsAnInvertedLineUnderThePanels) {
     const Line& line = tuner.control<Line>("Line1");
     EXPECT_EQ(line.ends(), (LineEnds{840, 3240, 8640, 3240}));
@@ -196,7 +228,7 @@ TEST(TuningMenu, EveryChoiceShowsOnlyItsPanelAndChecksOnlyItsItem) {
         for (std::string_view item : TuningItems) {
             SCOPED_TRACE(std::string(first.value_or("fresh")) + " then " + std::string(item));
             Recorder players;
-            Tuner tuner{players.factory()};
+            Tuner tuner{players.factory(), std::make_shared<preferences::Preferences>()};
             if (first)
                 tuner.menuItem(*first)->trigger();
             const std::size_t calls = players.log.size();

@@ -20,11 +20,12 @@ using test::Recorder;
 struct TunerInShell : ::testing::Test {
     Recorder players;
     Shell shell{
-        [this](ScreenId id,
-               std::shared_ptr<audio::SoundOutput> sound) -> std::unique_ptr<toolkit::Form> {
+        [this](
+            ScreenId id, std::shared_ptr<audio::SoundOutput> sound,
+            std::shared_ptr<preferences::Preferences> choices) -> std::unique_ptr<toolkit::Form> {
             if (id == ScreenId::Tuner)
-                return std::make_unique<screens::Tuner>(players.factory());
-            return makeScreen(id, std::move(sound));
+                return std::make_unique<screens::Tuner>(players.factory(), std::move(choices));
+            return makeScreen(id, std::move(sound), std::move(choices));
         },
         [] {}};
 

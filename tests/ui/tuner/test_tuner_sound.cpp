@@ -60,7 +60,8 @@ struct TunerOnTheSink : test::OnTheSink {
                 dir.filePath(QString::fromUtf8(file.data(), qsizetype(file.size()))), tone));
         const QString previous = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(dir.path()));
-        tuner = std::make_unique<Tuner>(sound::wavFilePlayers(output));
+        tuner = std::make_unique<Tuner>(sound::wavFilePlayers(output),
+                                        std::make_shared<preferences::Preferences>());
         QDir::setCurrent(previous);
         tuner->show();
         ASSERT_TRUE(test::runEventsUntil([this] { return output->isOpen(); }, 5000));
