@@ -174,16 +174,12 @@ QString PitchDisplay::centsText() const {
 }
 
 QString PitchDisplay::stateText() const {
+    if (heard_.kind == Heard::Kind::NoInput)
+        return tr("No input");
     if (heard_.ownSound)
         return tr("Reference playing");
-    switch (heard_.kind) {
-    case Heard::Kind::NoInput:
-        return tr("No input");
-    case Heard::Kind::Waiting:
+    if (heard_.kind == Heard::Kind::Waiting)
         return tr("Pluck a string");
-    case Heard::Kind::Note:
-        break;
-    }
     if (heard_.reading.inTune())
         return tr("In tune");
     return heard_.reading.cents < 0 ? tr("Flat") : tr("Sharp");
