@@ -197,7 +197,7 @@ void PitchDisplay::paintContent(QPainter& painter) {
     const QRect noteArea(inside.left(), inside.top(), inside.width(), 46);
     const QRect stringArea(inside.left(), noteArea.bottom() + 1, inside.width(), 16);
     const QRect centsArea(inside.left(), stringArea.bottom() + 3, inside.width(), 22);
-    const QRect needleArea(inside.left(), centsArea.bottom() + 4, inside.width(), 40);
+    const QRect needleArea(inside.left(), centsArea.bottom() + 4, inside.width(), 46);
     const QRect stateArea(inside.left(), needleArea.bottom() + 4, inside.width(),
                           inside.bottom() - needleArea.bottom() - 4);
 
@@ -244,9 +244,9 @@ void PitchDisplay::paintNeedle(QPainter& painter, const QRect& area) const {
                              QPointF(xOf(side * cents), axis));
     }
     painter.setFont(toQFont(SmallFont));
-    const QRectF labels(area.left(), axis + 2.0, area.width(), area.bottom() - axis - 2.0);
-    painter.drawText(labels, Qt::AlignLeft | Qt::AlignTop, tr("♭"));
-    painter.drawText(labels, Qt::AlignRight | Qt::AlignTop, tr("♯"));
+    const QRectF labels(area.left(), axis + 5.0, area.width(), area.bottom() - axis - 5.0);
+    painter.drawText(labels, Qt::AlignLeft | Qt::AlignTop, tr("flat"));
+    painter.drawText(labels, Qt::AlignRight | Qt::AlignTop, tr("sharp"));
     painter.drawText(labels, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("0"));
 
     if (!note)
