@@ -333,10 +333,8 @@ void Tuner::heard(const audio::SoundInput::Reading& reading, std::uint32_t gener
 }
 
 TuningId Tuner::tuningOnView() const {
-    for (std::size_t panel = 0; panel < TuningPanels.size(); ++panel)
-        if (!controls_[PanelFrames[panel]].isHidden())
-            return TuningPanels[panel].tuning;
-    return TuningId::Standard;
+    const std::optional<std::size_t> panel = panelInFront();
+    return panel ? TuningPanels[*panel].tuning : TuningId::Standard;
 }
 
 void Tuner::present() {
@@ -376,17 +374,21 @@ void Tuner::tickWhenSettled(bool inTune) {
         tick_->play();
 }
 
+std::optional<std::size_t> Tuner::panelInFront() const {
+    // The first shown one in stacking order.
+    for (std::size_t panel = 0; panel < TuningPanels.size(); ++panel)
+        if (!controls_[PanelFrames[panel]].isHidden())
+            return panel;
+    return std::nullopt;
+}
+
 void Tuner::playString(StringIndex string) {
-    // The panel in front is the first shown one in stacking order.
-    for (std::size_t panel = 0; panel < TuningPanels.size(); ++panel) {
-        if (controls_[PanelFrames[panel]].isHidden())
-            continue;
-        for (std::size_t i = 0; i < StringPictures.size(); ++i)
-            if (PictureFrames[i].row == PanelFrames[panel].row &&
-                StringPictures[i].string == string)
-                return play(i);
+    const std::optional<std::size_t> panel = panelInFront();
+    if (!panel)
         return;
-    }
+    for (std::size_t i = 0; i < StringPictures.size(); ++i)
+        if (PictureFrames[i].row == PanelFrames[*panel].row && StringPictures[i].string == string)
+            return play(i);
 }
 
 void Tuner::choose(std::size_t choice) {

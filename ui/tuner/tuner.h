@@ -168,6 +168,8 @@ private:
     // Shows the last reading heard, as the guitar's unless one of the tuner's sounds plays.
     void present();
     void tickWhenSettled(bool inTune);
+    // The panel on view, an index into TuningPanels (none while every panel is hidden).
+    std::optional<std::size_t> panelInFront() const;
     TuningId tuningOnView() const;
 
     toolkit::Controls controls_;
