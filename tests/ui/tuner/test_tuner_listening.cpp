@@ -44,6 +44,11 @@ int recordStreams() {
     return int(pactlOut({"list", "short", "source-outputs"}).count('\n'));
 }
 
+// The server's index of the first record stream, which a new stream does not reuse.
+QString firstRecordStream() {
+    return pactlOut({"list", "short", "source-outputs"}).section('\t', 0, 0);
+}
+
 // What the display showed, every time it changed.
 struct Shown {
     std::vector<Heard> changes;
@@ -256,6 +261,11 @@ TEST_F(Listening, TheRecordStreamIsOpenOnlyWhileTheTunerListensOnView) {
     EXPECT_TRUE(streams(0)) << "opening the tuner opens no microphone";
     tuner()->menuItem("listen")->trigger();
     EXPECT_TRUE(streams(1));
+    // A source picked while listening: the stream is made anew, on it.
+    const QString before = firstRecordStream();
+    pickMonitor(*tuner());
+    EXPECT_TRUE(test::runEventsUntil(
+        [&] { return recordStreams() == 1 && firstRecordStream() != before; }, 5000));
     tuner()->menuItem("listen")->trigger();
     EXPECT_TRUE(streams(0)) << "unchecked";
     tuner()->menuItem("listen")->trigger();
