@@ -2,6 +2,7 @@
 // null sink with paplay is the guitar, and the sink's monitor, picked in the Input menu, is the
 // tuner's source. Run by hand without a server, these tests skip.
 #include "app/shell.h"
+#include "audio/tick.h"
 #include "recording_player.h"
 #include "sound_server.h"
 #include "tests/support/event_loop_wait.h"
@@ -157,19 +158,47 @@ TEST_F(Listening, APluckedLowEFiveCentsSharpReadsE2AndFiveCents) {
     EXPECT_FALSE(tick.sounding("tick")) << "a string 5 cents sharp is not in tune";
 }
 
-// A string in tune ticks once as it settles, not again while it stays in tune.
+// The real tick through the program's sound output, counted as it is told to play.
+class CountedTick final : public sound::SoundPlayer {
+public:
+    explicit CountedTick(std::shared_ptr<audio::SoundOutput> output)
+        : SoundPlayer(QStringLiteral("tick"))
+        , tick_(QStringLiteral("tick"), audio::tickClip(), std::move(output)) {}
+    void reset() override { tick_.reset(); }
+    void play() override {
+        ++plays;
+        tick_.play();
+    }
+    double seconds() const override { return tick_.seconds(); }
+    int plays = 0;
+
+private:
+    sound::ClipPlayer tick_;
+};
+
+// A string in tune ticks once as it settles, not again while it stays in tune; the tick, which
+// the microphone hears too, does not upset the reading.
 TEST_F(Listening, AStringThatSettlesInTuneTicksOnce) {
-    test::Recorder tick;
-    Tuner tuner{strings.factory(), tick.factory()(QStringLiteral("tick"))};
+    auto output = std::make_shared<audio::SoundOutput>();
+    auto counted = std::make_unique<CountedTick>(output);
+    CountedTick& tick = *counted;
+    Tuner tuner{strings.factory(), std::move(counted)};
     tuner.show();
     pickMonitor(tuner);
     tuner.menuItem("tick")->trigger();
     tuner.menuItem("listen")->trigger();
-    ASSERT_TRUE(test::runEventsUntil([&] { return tuner.listening(); }, 5000));
+    ASSERT_TRUE(test::runEventsUntil([&] { return tuner.listening() && output->isOpen(); }, 5000));
     pluckLowE(0.0);
-    ASSERT_TRUE(test::runEventsUntil([&] { return tick.sounding("tick"); }, 10000));
-    test::runEventsUntil([] { return false; }, 2000);
-    EXPECT_EQ(std::ranges::count(tick.log, std::string("play tick")), 1);
+    ASSERT_TRUE(test::runEventsUntil([&] { return tick.plays > 0; }, 10000));
+    const PitchDisplay& display = tuner.pitchDisplay();
+    Shown shown;
+    watch(display, shown, 2000);
+    EXPECT_EQ(tick.plays, 1);
+    for (const Heard& h : shown.changes) {
+        EXPECT_TRUE(live(h)) << display.stateText().toStdString();
+        EXPECT_EQ(noteNameOf(h.reading.note), "E2");
+        EXPECT_TRUE(h.reading.inTune()) << h.reading.cents;
+    }
 }
 
 // While the tuner's own string sounds (key 6, the high E), the display keeps the guitar's reading,
