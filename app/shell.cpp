@@ -1,5 +1,7 @@
 #include "shell.h"
 
+#include "audio/tick.h"
+
 #include "ui/chord_chart/chord_chart.h"
 #include "ui/main_menu/main_menu.h"
 #include "ui/scales/scale_viewer.h"
@@ -105,8 +107,9 @@ std::unique_ptr<toolkit::Form> makeScreen(ScreenId id, std::shared_ptr<audio::So
         return std::make_unique<screens::ChordChart>(sound::synthPhrasePlayers(std::move(sound)),
                                                      std::move(preferences));
     case ScreenId::Tuner:
-        return std::make_unique<screens::Tuner>(sound::wavFilePlayers(std::move(sound)),
-                                                std::move(preferences));
+        return std::make_unique<screens::Tuner>(
+            sound::wavFilePlayers(sound), std::move(preferences),
+            std::make_unique<sound::ClipPlayer>(QStringLiteral("tick"), audio::tickClip(), sound));
     case ScreenId::ScaleViewer:
         return std::make_unique<screens::ScaleViewer>(sound::synthPhrasePlayers(std::move(sound)),
                                                       std::move(preferences));

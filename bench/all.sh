@@ -16,7 +16,7 @@ echo "== building the bench preset" >&2
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$(nproc)" --target plektaro plektaro-content plektaro_pages \
     startup_probe bench_core bench_audio bench_chord_chart bench_scales click_to_sink \
-    bench_content >/dev/null
+    bench_listening bench_content >/dev/null
 build=build/bench
 report=$PWD/$build/bench/report # absolute: bench_scales runs in a folder of its own
 rm -rf "$report" && mkdir -p "$report"
@@ -41,6 +41,10 @@ done
 echo "== click to sound at the sink (bench/tuner/click_to_sink.sh)" >&2
 BUILD=$build bench/tuner/click_to_sink.sh >"$report/click_to_sink.txt" 2>"$report/click_to_sink.log" ||
     echo "warning: click_to_sink failed; see $report/click_to_sink.log" >&2
+# The listening tuner through the real record stream, on a null sink of its own.
+echo "== the listening tuner (bench/tuner/listening.sh)" >&2
+BUILD=$build bench/tuner/listening.sh >"$report/listening.txt" 2>"$report/listening.log" ||
+    echo "warning: listening failed; see $report/listening.log" >&2
 # The in-process benchmarks, beside a null sink.
 start_test_services >&2
 for program in bench/bench_core bench/bench_audio bench/chord_chart/bench_chord_chart \
@@ -165,6 +169,12 @@ def against_writer(figure, writer, limit):
         return "", ""
     return f"writer {writer:.2f} ms + 5", f"<= {limit:g}"
 script_figures("click_to_sink", "click to sink", against_writer)
+# bench/tuner/listening.sh: absolute targets; listening's cost is over the same process not
+# listening, measured alternately in the same run.
+def against_not_listening(figure, idle, limit):
+    base = f"not listening {idle:.2f} %" if "cost" in figure and idle is not None else ""
+    return base, f"<= {limit:g}" if limit is not None else ""
+script_figures("listening", "listening", against_not_listening)
 def benchmark_results(program):
     path = os.path.join(report, program + ".json")
     if not os.path.exists(path):

@@ -7,6 +7,7 @@
 #include "tests/support/services.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/string_tone.h"
+#include "tests/support/string_tone_wav.h"
 
 #include <QFile>
 #include <QProcess>
@@ -31,7 +32,6 @@ namespace {
 using test::StderrCapture;
 using test::within;
 
-constexpr double E2Hz = 82.406889; // 440 Hz * 2^(-29/12)
 constexpr double SinkRate = 48000.0;
 const QString Sink = "strings";
 const std::string Monitor = "strings.monitor";
@@ -73,45 +73,7 @@ struct Heard {
 
 // A plucked low E string, `detuneCents` off, ringing long, as a float WAV file at the sink's rate.
 void writeString(const QString& path, double detuneCents) {
-    test::StringTone tone;
-    tone.firstPartialHz = E2Hz * std::exp2(detuneCents / 1200.0);
-    tone.stiffness = 1e-4; // a thick wound string
-    tone.sampleRate = SinkRate;
-    tone.leadSeconds = 0.2;
-    tone.seconds = 3.0;
-    tone.decaySeconds = 20.0;
-    const std::vector<double> x = test::pluckedTone(tone);
-
-    QByteArray wav;
-    const auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            wav.append(char((v >> (8 * i)) & 0xff));
-    };
-    const auto u16 = [&](std::uint16_t v) {
-        wav.append(char(v & 0xff));
-        wav.append(char(v >> 8));
-    };
-    constexpr std::uint16_t IeeeFloat = 3;
-    const auto dataBytes = std::uint32_t(x.size() * sizeof(float));
-    wav.append("RIFF");
-    u32(4 + 8 + 16 + 8 + dataBytes);
-    wav.append("WAVEfmt ");
-    u32(16);
-    u16(IeeeFloat);
-    u16(1);
-    u32(std::uint32_t(SinkRate));
-    u32(std::uint32_t(SinkRate) * sizeof(float));
-    u16(sizeof(float));
-    u16(32);
-    wav.append("data");
-    u32(dataBytes);
-    for (double v : x) {
-        const auto f = float(v);
-        wav.append(reinterpret_cast<const char*>(&f), sizeof f); // little-endian hosts only
-    }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(wav);
+    ASSERT_TRUE(test::writeFloatWav(path, test::ringingLowE(detuneCents, SinkRate), SinkRate));
 }
 
 // A sound server of the test's own, with a null sink to play strings into.
@@ -189,7 +151,7 @@ TEST_F(ListeningServer, AStringPlayedIntoTheSinkIsReadThroughItsMonitor) {
     const std::vector<PitchReading> notes = settledNotes(entries, std::chrono::milliseconds(1200));
     ASSERT_GE(notes.size(), 20u) << "of " << entries.size() << " readings";
     for (const PitchReading& note : notes)
-        EXPECT_NEAR(centsBetween(note.frequencyHz, E2Hz), DetuneCents, 0.2)
+        EXPECT_NEAR(centsBetween(note.frequencyHz, test::E2Hz), DetuneCents, 0.2)
             << note.frequencyHz << " Hz";
 }
 
@@ -325,7 +287,7 @@ TEST_F(ListeningServer, ASourceThatGoesAwayIsNoInputUntilStartedOnOneThatIsBack)
     const std::vector<PitchReading> notes =
         settledNotes(heard.all(), std::chrono::milliseconds(1200));
     ASSERT_FALSE(notes.empty());
-    EXPECT_NEAR(centsBetween(notes.back().frequencyHz, E2Hz), 0.0, 0.2);
+    EXPECT_NEAR(centsBetween(notes.back().frequencyHz, test::E2Hz), 0.0, 0.2);
     EXPECT_FALSE(heard.noInput());
     const std::string err = capture.finish();
     EXPECT_NE(err.find("plektaro: no input: the source went away"), std::string::npos) << err;

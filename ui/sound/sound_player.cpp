@@ -129,10 +129,41 @@ void WavFilePlayer::play() {
         voice_ = output_->play(decoding_->clip);
 }
 
+double WavFilePlayer::seconds() const {
+    const audio::Clip* sound = clip();
+    return sound ? double(sound->frames()) / audio::OutputRate : 0.0;
+}
+
 SoundPlayerFactory wavFilePlayers(Output output) {
     return [output](const QString& fileName) {
         return std::make_unique<WavFilePlayer>(fileName, output);
     };
+}
+
+ClipPlayer::ClipPlayer(const QString& name, std::shared_ptr<const audio::Clip> clip, Output output)
+    : SoundPlayer(name)
+    , clip_(std::move(clip))
+    , output_(std::move(output)) {
+    output_->open();
+}
+
+ClipPlayer::~ClipPlayer() {
+    reset();
+}
+
+void ClipPlayer::reset() {
+    if (voice_)
+        output_->release(voice_);
+    voice_ = 0;
+}
+
+void ClipPlayer::play() {
+    reset();
+    voice_ = output_->play(clip_);
+}
+
+double ClipPlayer::seconds() const {
+    return double(clip_->frames()) / audio::OutputRate;
 }
 
 SynthPhrasePlayer::SynthPhrasePlayer(Output output)

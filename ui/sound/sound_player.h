@@ -29,6 +29,9 @@ public:
     virtual void reset() = 0;
     // Starts sounding the file and returns at once; the sound plays on by itself.
     virtual void play() = 0;
+    // How long a play() sounds, from its first sample to its last, in seconds; 0 for a player
+    // that sounds nothing.
+    virtual double seconds() const = 0;
 
 protected:
     explicit SoundPlayer(QString fileName)
@@ -66,6 +69,7 @@ public:
     void reset() override;
     // Starts the sound from its first sample; it plays to its last unless reset.
     void play() override;
+    double seconds() const override;
 
     // The absolute path the file name was resolved to.
     const QString& path() const { return path_; }
@@ -83,6 +87,23 @@ private:
 
 // Makes WavFilePlayers that play through `output`.
 SoundPlayerFactory wavFilePlayers(Output output);
+
+// Plays a sound made in memory (the tuner's in-tune tick) through the program's sound output.
+// `name` stands where a file player has its file name.
+class ClipPlayer final : public SoundPlayer {
+public:
+    ClipPlayer(const QString& name, std::shared_ptr<const audio::Clip> clip, Output output);
+    ~ClipPlayer() override;
+
+    void reset() override;
+    void play() override;
+    double seconds() const override;
+
+private:
+    std::shared_ptr<const audio::Clip> clip_;
+    Output output_;
+    audio::Mixer::VoiceId voice_ = 0;
+};
 
 // Plays phrases made up on the spot: a strummed chord, a scale run. One player sounds one phrase
 // at a time; a new phrase damps the one before, as a hand on the strings would.

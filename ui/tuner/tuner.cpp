@@ -1,5 +1,7 @@
 #include "tuner.h"
 
+#include "pitch_display.h"
+
 #include "core/screens.h"
 #include "ui/text/text.h"
 #include "ui/toolkit/drawn.h"
@@ -7,7 +9,10 @@
 #include "ui/toolkit/windows.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
 #include <QShortcut>
 
 #include <algorithm>
@@ -160,6 +165,26 @@ static_assert(std::ranges::all_of(TuningChoices, [](const TuningChoice& c) {
     return true;
 }));
 
+// The listening items, below the tunings and a separator: names and captions.
+constexpr std::string_view ListenItem = "listen";
+constexpr std::string_view ListenCaption = "&Listen";
+constexpr std::string_view TickItem = "tick";
+constexpr std::string_view TickCaption = "In-tune &Tick";
+constexpr std::string_view InputMenu = "input";
+constexpr std::string_view InputCaption = "&Input";
+
+// The pitch display, in the black area right of the tuning panels: from the panels' top to their
+// bottom, above the divider and clear of the sponsor panels, which begin below it.
+constexpr TwipsRect DisplayPlace{6975, 120, 2280, 2895};
+static_assert(DisplayPlace.left > PanelPlace.left + PanelPlace.width);
+static_assert(DisplayPlace.left + DisplayPlace.width <= Window.client.width);
+static_assert(DisplayPlace.top + DisplayPlace.height < 3240, "above the divider");
+
+// How long the detector may go on hearing a string sound after its last sample: the record
+// stream's latency, the last analysis and the detector's hold.
+constexpr int OwnSoundRingsOnMs =
+    100 + int(1000 * (audio::PitchDetector::AnalysisSeconds + audio::PitchDetector::HoldSeconds));
+
 QImage stringStrip(StringIndex string, Handedness hand) {
     const QImage strip(QStringLiteral(":/art/strings/string%1.bmp").arg(string));
     return hand == Handedness::Left ? strip.mirrored(true, false) : strip;
@@ -168,9 +193,18 @@ QImage stringStrip(StringIndex string, Handedness hand) {
 } // namespace
 
 Tuner::Tuner(const sound::SoundPlayerFactory& makePlayer,
-             std::shared_ptr<preferences::Preferences> preferences)
+             std::shared_ptr<preferences::Preferences> preferences,
+             std::unique_ptr<sound::SoundPlayer> tick)
     : Form(Window, Menus)
-    , preferences_(std::move(preferences)) {
+    , preferences_(std::move(preferences))
+    , tick_(std::move(tick))
+    , input_([this](const audio::SoundInput::Reading& reading) {
+        // On the sound library's thread: hand on and return.
+        const std::uint32_t generation = generation_.load();
+        QMetaObject::invokeMethod(
+            this, [this, reading, generation] { heard(reading, generation); },
+            Qt::QueuedConnection);
+    }) {
     controls_ = buildLayout(*this, Layout);
     preferences::addLeftHandedItem(*this, ViewMenu, *preferences_);
     connect(preferences_.get(), &preferences::Preferences::handednessChanged, this, &Tuner::face);
@@ -199,9 +233,20 @@ Tuner::Tuner(const sound::SoundPlayerFactory& makePlayer,
     // The players are no windows: nothing of them is ever seen.
     for (const StringSoundRow& sound : StringSounds)
         players_[indexOf(sound.sound)] = makePlayer(text::toQString(sound.file));
+
+    display_ = new PitchDisplay(&client());
+    display_->setPlace(DisplayPlace);
+    display_->hide();
+    ownSound_.setSingleShot(true);
+    connect(&ownSound_, &QTimer::timeout, this, &Tuner::present);
+    addListeningItems();
 }
 
-Tuner::~Tuner() = default;
+Tuner::~Tuner() {
+    // Before the members a reading reaches go.
+    ++generation_;
+    input_.stop();
+}
 
 void Tuner::face(Handedness hand) {
     std::array<QImage, StringCount> strips;
@@ -211,17 +256,153 @@ void Tuner::face(Handedness hand) {
         controls_[PictureImages[i]].setPicture(strips[slotOf(StringPictures[i].string)]);
 }
 
-void Tuner::playString(StringIndex string) {
-    // The panel in front is the first shown one in stacking order.
-    for (std::size_t panel = 0; panel < TuningPanels.size(); ++panel) {
-        if (controls_[PanelFrames[panel]].isHidden())
-            continue;
-        for (std::size_t i = 0; i < StringPictures.size(); ++i)
-            if (PictureFrames[i].row == PanelFrames[panel].row &&
-                StringPictures[i].string == string)
-                return play(i);
+void Tuner::addListeningItems() {
+    auto* tunings = menuBar()->findChild<QMenu*>(QStringLiteral("mnutunings"));
+    tunings->addSeparator();
+    listen_ = tunings->addAction(text::toQString(ListenCaption));
+    listen_->setObjectName(text::toQString(ListenItem));
+    listen_->setCheckable(true);
+    inTuneTick_ = tunings->addAction(text::toQString(TickCaption));
+    inTuneTick_->setObjectName(text::toQString(TickItem));
+    inTuneTick_->setCheckable(true);
+    inputMenu_ = tunings->addMenu(text::toQString(InputCaption));
+    inputMenu_->setObjectName(text::toQString(InputMenu));
+    inputMenu_->menuAction()->setObjectName(text::toQString(InputMenu));
+    for (QAction* item : {listen_, inTuneTick_, inputMenu_->menuAction()})
+        item->setShortcuts({});
+    // The chosen source's name, empty for the server's default, is kept by the Input menu.
+    inputMenu_->menuAction()->setData(QString());
+    connect(listen_, &QAction::toggled, this, [this] { followListen(isVisible()); });
+    // Filled as it opens (not before: asking the server takes a moment), so that a source
+    // plugged in since is there.
+    connect(inputMenu_, &QMenu::aboutToShow, this, &Tuner::fillInputMenu);
+}
+
+void Tuner::fillInputMenu() {
+    qDeleteAll(inputMenu_->actions());
+    qDeleteAll(inputMenu_->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
+    const QString chosen = inputMenu_->menuAction()->data().toString();
+    auto* group = new QActionGroup(inputMenu_);
+    const std::vector<audio::SoundInput::Source> sources = audio::SoundInput::sources();
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const QString name = text::toQString(sources[i].name);
+        // The first is the server's default; chosen as such, it follows the server's choice.
+        const QString choice = i == 0 ? QString() : name;
+        QAction* item = inputMenu_->addAction(text::toQString(sources[i].description));
+        item->setObjectName(name);
+        item->setCheckable(true);
+        item->setChecked(choice == chosen || (i == 0 && name == chosen));
+        item->setShortcuts({});
+        group->addAction(item);
+        connect(item, &QAction::triggered, this, [this, choice] { listenTo(choice); });
+    }
+    if (sources.empty())
+        inputMenu_->addAction(tr("No source found"))->setEnabled(false);
+}
+
+void Tuner::listenTo(const QString& source) {
+    inputMenu_->menuAction()->setData(source);
+    if (started_)
+        startListening();
+}
+
+void Tuner::showEvent(QShowEvent* event) {
+    Form::showEvent(event);
+    followListen(true);
+}
+
+void Tuner::hideEvent(QHideEvent* event) {
+    Form::hideEvent(event);
+    followListen(false);
+}
+
+void Tuner::followListen(bool shown) {
+    display_->setVisible(listen_->isChecked());
+    const bool wanted = listen_->isChecked() && shown;
+    if (wanted == started_)
+        return;
+    if (wanted) {
+        startListening();
         return;
     }
+    started_ = false;
+    ++generation_;
+    input_.stop();
+}
+
+void Tuner::startListening() {
+    started_ = true;
+    ++generation_;
+    last_ = {};
+    lastGuitar_.reset();
+    input_.start(inputMenu_->menuAction()->data().toString().toStdString());
+    present();
+}
+
+void Tuner::heard(const audio::SoundInput::Reading& reading, std::uint32_t generation) {
+    if (generation != generation_.load() || !started_)
+        return;
+    last_ = reading;
+    present();
+}
+
+TuningId Tuner::tuningOnView() const {
+    const std::optional<std::size_t> panel = panelInFront();
+    return panel ? TuningPanels[*panel].tuning : TuningId::Standard;
+}
+
+void Tuner::present() {
+    if (!started_)
+        return;
+    Heard shown;
+    shown.tuning = tuningOnView();
+    shown.ownSound = ownSound_.isActive();
+    std::optional<TunerReading> reading;
+    if (last_.pitch)
+        reading = tunerReadingOf(last_.pitch->frequencyHz, shown.tuning);
+    if (!shown.ownSound)
+        lastGuitar_ = reading;
+    if (last_.noInput) {
+        shown.kind = Heard::Kind::NoInput;
+    } else if (lastGuitar_) {
+        shown.kind = Heard::Kind::Note;
+        shown.reading = *lastGuitar_;
+        shown.fading = shown.ownSound || !last_.pitch || last_.pitch->held;
+    }
+    display_->present(shown);
+    tickWhenSettled(shown.kind == Heard::Kind::Note && !shown.fading && shown.reading.inTune());
+}
+
+void Tuner::tickWhenSettled(bool inTune) {
+    if (!inTune) {
+        inTuneFor_.invalidate();
+        ticked_ = false;
+        return;
+    }
+    if (!inTuneFor_.isValid())
+        inTuneFor_.start();
+    if (ticked_ || inTuneFor_.elapsed() < InTuneTickMs)
+        return;
+    ticked_ = true;
+    if (inTuneTick_->isChecked() && tick_)
+        tick_->play();
+}
+
+std::optional<std::size_t> Tuner::panelInFront() const {
+    // The first shown one in stacking order.
+    for (std::size_t panel = 0; panel < TuningPanels.size(); ++panel)
+        if (!controls_[PanelFrames[panel]].isHidden())
+            return panel;
+    return std::nullopt;
+}
+
+void Tuner::playString(StringIndex string) {
+    const std::optional<std::size_t> panel = panelInFront();
+    if (!panel)
+        return;
+    for (std::size_t i = 0; i < StringPictures.size(); ++i)
+        if (PictureFrames[i].row == PanelFrames[*panel].row && StringPictures[i].string == string)
+            return play(i);
 }
 
 void Tuner::choose(std::size_t choice) {
@@ -241,6 +422,8 @@ void Tuner::choose(std::size_t choice) {
             break;
         }
     }
+    // The string nearest is the tuning's.
+    present();
 }
 
 void Tuner::play(std::size_t index) {
@@ -253,7 +436,11 @@ void Tuner::play(std::size_t index) {
     Image& image = controls_[PictureImages[index]];
     for (int i = 0; i < PressWritesBeforeSound; ++i)
         image.setTop(restTop + PressDepth);
-    player(soundFor(tuningOf(picture.frame), picture.string)).play();
+    sound::SoundPlayer& sounding = player(soundFor(tuningOf(picture.frame), picture.string));
+    sounding.play();
+    // What the microphone hears now is this sound, until it has rung out.
+    ownSound_.start(int(1000 * sounding.seconds()) + OwnSoundRingsOnMs);
+    present();
     for (int i = 0; i < PressWritesAfterSound; ++i)
         image.setTop(restTop + PressDepth);
     image.setTop(restTop);

@@ -15,6 +15,8 @@ public:
     std::vector<std::string> log;
     // Runs inside every play(), while the screen's handler is still on the stack.
     std::function<void()> onPlay;
+    // How long every player says its sound lasts.
+    double seconds = 1.0;
 
     sound::SoundPlayerFactory factory() {
         return [this](const QString& fileName) -> std::unique_ptr<sound::SoundPlayer> {
@@ -49,6 +51,7 @@ private:
             if (recorder_.onPlay)
                 recorder_.onPlay();
         }
+        double seconds() const override { return recorder_.seconds; }
 
     private:
         void record(const char* what) {

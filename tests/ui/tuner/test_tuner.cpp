@@ -208,7 +208,7 @@ TEST_F(TunerFixture, TheTuningsMenuComesAfterFileAndView) {
     EXPECT_EQ(menus[2]->text(), "&Tunings");
     EXPECT_EQ(menus[2]->objectName(), "mnutunings");
     const QList<QAction*> items = menus[2]->menu()->actions();
-    ASSERT_EQ(items.size(), 3);
+    ASSERT_EQ(items.size(), 7); // the tunings, then the listening items below a separator
     for (std::size_t i = 0; i < TuningItems.size(); ++i) {
         SCOPED_TRACE(TuningItems[i]);
         const QAction* item = items[qsizetype(i)];
@@ -219,6 +219,29 @@ TEST_F(TunerFixture, TheTuningsMenuComesAfterFileAndView) {
         EXPECT_TRUE(item->shortcut().isEmpty());
     }
     EXPECT_EQ(items[2]->text(), "DAD&GAD");
+
+    EXPECT_TRUE(items[3]->isSeparator());
+    struct Added {
+        const char* name;
+        const char* text;
+        bool checkable;
+        bool submenu;
+    };
+    const Added added[] = {
+        {"listen", "&Listen",       true,  false},
+        {"tick",   "In-tune &Tick", true,  false},
+        {"input",  "&Input",        false, true },
+    };
+    for (std::size_t i = 0; i < std::size(added); ++i) {
+        SCOPED_TRACE(added[i].name);
+        const QAction* item = items[qsizetype(4 + i)];
+        EXPECT_EQ(item->objectName(), added[i].name);
+        EXPECT_EQ(item->text(), added[i].text);
+        EXPECT_EQ(item->isCheckable(), added[i].checkable);
+        EXPECT_FALSE(item->isChecked()) << "a fresh tuner does not listen";
+        EXPECT_EQ(item->menu() != nullptr, added[i].submenu);
+        EXPECT_TRUE(item->shortcut().isEmpty());
+    }
 }
 
 // Every item from every state: the fresh screen and after each of the three items.
