@@ -213,8 +213,10 @@ void SoundOutput::streamChanged(pa_stream* stream, void* self) {
     const pa_stream_state_t state = pa_stream_get_state(stream);
     if (failed(state))
         output.warnOnce("the sound stream failed", pa_context_errno(pa_stream_get_context(stream)));
-    else if (state == PA_STREAM_READY)
-        output.fill(); // sounds started while the stream was being opened
+    else if (state == PA_STREAM_READY) {
+        output.leadIn();
+        output.fill(); // sounds started while the stream was being opened, after the lead-in
+    }
 }
 
 void SoundOutput::moreWanted(pa_stream*, std::size_t, void* self) {
@@ -228,6 +230,28 @@ void SoundOutput::refillDue(pa_mainloop_api*, pa_time_event*, const timeval*, vo
         if (pa_operation* update = pa_stream_update_timing_info(output.stream_, nullptr, nullptr))
             pa_operation_unref(update);
     output.fill();
+}
+
+// Writes LeadInMs of silence at the read position of a stream just opened. PulseAudio loses about
+// its sink's latency of what a new stream plays first (20 ms at the null sink's monitor: a
+// sound's first 20 ms, where a later sound on the same stream comes whole), so that is silence.
+// The sounds started while the stream was opened follow it, and so does a sound started while it
+// plays (placeNow()): placed at the read position within it, the sound would lose its start.
+void SoundOutput::leadIn() {
+    std::size_t size = bytesFor(LeadInMs);
+    void* buffer = nullptr;
+    if (pa_stream_begin_write(stream_, &buffer, &size) < 0 || !buffer)
+        return;
+    size -= size % BytesPerFrame;
+    if (size == 0) {
+        pa_stream_cancel_write(stream_);
+        return;
+    }
+    std::memset(buffer, 0, size);
+    if (pa_stream_write(stream_, buffer, size, nullptr, 0, PA_SEEK_RELATIVE_ON_READ) < 0)
+        return;
+    if (pa_operation* update = pa_stream_update_timing_info(stream_, nullptr, nullptr))
+        pa_operation_unref(update);
 }
 
 bool SoundOutput::ready() const {
@@ -283,6 +307,9 @@ SoundOutput::Place SoundOutput::placeNow() {
     // busy machine: nothing of the sound is lost before it. What sounded goes on from about where
     // the sink had come to.
     const Frame read = readPosition();
+    // Still in the stream's lead-in: from where the sounds begin, over whatever began there.
+    if (read < -framesFor(LeadInMarginMs))
+        return {replaced_, Place::After};
     return {std::clamp(read, replaced_, written_), Place::OnRead};
 }
 
@@ -330,7 +357,9 @@ void SoundOutput::fill() {
         return;
     }
     mixer_.mix(written_, std::span(static_cast<std::int16_t*>(buffer), frames * OutputChannels));
-    if (pa_stream_write(stream_, buffer, frames * BytesPerFrame, nullptr, 0,
+    // After the last write, or over what it wrote from where a sound in the lead-in replaces it.
+    const std::int64_t back = (written_ - lastWriteEnd_) * std::int64_t(BytesPerFrame);
+    if (pa_stream_write(stream_, buffer, frames * BytesPerFrame, nullptr, placed ? 0 : back,
                         placed ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE) < 0)
         return;
     written_ += Frame(frames);

@@ -53,6 +53,9 @@ public:
     static constexpr int StaleMarginMs = 100;      // silence written past what a new sound replaces
     static constexpr int ReleaseWriteUs = 2000;    // how long a release waits for a sound to follow
     static constexpr int MappingWaitMs = 50;       // the longest a sound waits to learn its place
+    // Silence a new stream begins with, before any sound (see leadIn()).
+    static constexpr int LeadInMs = 50;
+    static constexpr int LeadInMarginMs = 10; // before its end, a sound follows it
 
     SoundOutput();
     ~SoundOutput();
@@ -82,13 +85,15 @@ private:
     void disconnect(); // with the loop locked
     void openStream(); // with the loop locked, the context ready
     // Where a sound takes effect on the mixer's timeline, and how its first write is placed in
-    // the stream: right after the last write, or at the server's read position.
+    // the stream: where the mixer's frame `at` lies in what was written (after the last write, or
+    // over it back to `at`), or at the server's read position.
     struct Place {
         enum How { After, OnRead };
         Frame at = 0;
         How how = After;
     };
 
+    void leadIn();
     bool ready() const;
     bool mapped() const;
     void awaitMapping();

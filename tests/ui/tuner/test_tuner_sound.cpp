@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +67,9 @@ struct TunerOnTheSink : test::OnTheSink {
         QDir::setCurrent(previous);
         tuner->show();
         ASSERT_TRUE(test::runEventsUntil([this] { return output->isOpen(); }, 5000));
+        // A guitarist's first click comes a while after the tuner opened: one within the new
+        // stream's lead-in would sound at its end (TheFirstSoundOfANewOutput… shows that).
+        runEventsFor(audio::SoundOutput::LeadInMs);
     }
 
     // What is heard from now on is the test's: anything the sink delivers late from before the
@@ -166,6 +171,43 @@ TEST_F(TunerOnTheSink, TheDropDPanelPlaysTheLowD) {
     const test::Run& longest = *std::ranges::max_element(runs, {}, &test::Run::seconds);
     EXPECT_NEAR(test::frequencyIn(recorder->samples(), longest.begin, longest.end), lowD,
                 lowD * 0.005);
+}
+
+// The first sound of an output whose stream is new comes whole from its first sample, whether it
+// was started while the stream was being opened or just after: its first 50 ms (louder than the
+// rest) are heard for all their length, and so is the whole second.
+TEST_F(TunerOnTheSink, TheFirstSoundOfANewOutputComesWholeFromItsFirstSample) {
+    constexpr double HeadSeconds = 0.05;
+    constexpr int HeadLevel = 16000;
+    constexpr int BodyLevel = 8000;
+    auto clip = std::make_shared<audio::Clip>();
+    const auto frames = std::size_t(audio::OutputRate);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const int level = i < std::size_t(HeadSeconds * audio::OutputRate) ? HeadLevel : BodyLevel;
+        const auto v =
+            std::int16_t(level * std::sin(2 * M_PI * 220.0 * double(i) / audio::OutputRate));
+        clip->samples.insert(clip->samples.end(), {v, v});
+    }
+    for (const bool waitUntilOpen : {false, true}) {
+        SCOPED_TRACE(waitUntilOpen ? "started once the stream was open" : "started at once");
+        startListening();
+        {
+            audio::SoundOutput fresh;
+            fresh.open();
+            if (waitUntilOpen) {
+                ASSERT_TRUE(test::runEventsUntil([&] { return fresh.isOpen(); }, 5000));
+            }
+            fresh.play(clip);
+            const std::vector<test::Run> runs = listenUntilQuiet(300);
+            const std::vector<test::Heard> sounds = test::soundsHeard(runs, MaxGapSeconds);
+            ASSERT_EQ(sounds.size(), 1u) << describe(runs, recorder->samples());
+            EXPECT_NEAR(sounds[0].loudSeconds, 1.0, 0.005);
+            const std::vector<test::Run> head =
+                test::soundingRuns(recorder->samples(), (HeadLevel + BodyLevel) / 2, Window);
+            ASSERT_FALSE(head.empty());
+            EXPECT_NEAR(head.front().seconds(), HeadSeconds, 0.006) << "its first samples";
+        }
+    }
 }
 
 } // namespace
