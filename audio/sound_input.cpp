@@ -16,6 +16,8 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -115,19 +117,33 @@ void SoundInput::failedEarly(pa_mainloop_api*, void* self) {
 
 // Closes the stream and the connection; nothing is recorded after this.
 void SoundInput::disconnect() {
-    if (stream_) {
-        pa_stream_set_state_callback(stream_, nullptr, nullptr);
-        pa_stream_set_read_callback(stream_, nullptr, nullptr);
-        pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
-        stream_ = nullptr;
-    }
+    closeStream();
     if (context_) {
         pa_context_set_state_callback(context_, nullptr, nullptr);
         pa_context_disconnect(context_);
         pa_context_unref(context_);
         context_ = nullptr;
     }
+}
+
+void SoundInput::closeStream() {
+    if (!stream_)
+        return;
+    pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    pa_stream_set_read_callback(stream_, nullptr, nullptr);
+    pa_stream_disconnect(stream_);
+    pa_stream_unref(stream_);
+    stream_ = nullptr;
+}
+
+// Whether the server records `stream` from another source than the one asked for (by name, or
+// through PULSE_SOURCE, which the sound library reads for the default): PipeWire records from its
+// default source when the one asked for is not there, and the tuner would show the pitch of an
+// input the guitarist did not choose.
+bool SoundInput::recordsAnotherSource(pa_stream* stream) const {
+    const char* asked = source_.empty() ? std::getenv("PULSE_SOURCE") : source_.c_str();
+    const char* recording = pa_stream_get_device_name(stream);
+    return asked && *asked && recording && std::strcmp(asked, recording) != 0;
 }
 
 void SoundInput::contextChanged(pa_context* context, void* self) {
@@ -167,6 +183,11 @@ void SoundInput::streamChanged(pa_stream* stream, void* self) {
     auto& input = *static_cast<SoundInput*>(self);
     const pa_stream_state_t state = pa_stream_get_state(stream);
     if (state == PA_STREAM_READY) {
+        if (input.recordsAnotherSource(stream)) {
+            input.noInput("cannot record from the source asked for", PA_ERR_NOENTITY);
+            input.closeStream(); // the sound library holds the stream while it calls back
+            return;
+        }
         input.everRecorded_ = true;
         input.warned_ = false; // a failure from now on is news
     } else if (failed(state)) {

@@ -74,8 +74,10 @@ private:
     static void recorded(pa_stream* stream, std::size_t bytes, void* self);
     static void failedEarly(pa_mainloop_api* api, void* self);
 
-    void connect();    // with the loop locked
-    void disconnect(); // with the loop locked
+    void connect();     // with the loop locked
+    void disconnect();  // with the loop locked
+    void closeStream(); // with the loop locked
+    bool recordsAnotherSource(pa_stream* stream) const;
     void openStream(); // with the loop locked, the context ready
     void hear(const float* samples, std::size_t count);
     void handOn();
