@@ -6,6 +6,7 @@
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/layout.h"
 
+#include <array>
 #include <memory>
 
 namespace plektaro::screens {
@@ -35,6 +36,11 @@ private:
     void apply(const ChordView& view);
     // Strums every string the diagram shows as played: at its marker's fret, or open where ticked.
     void strum();
+    // Puts what the diagram and the tablature show into words for screen readers.
+    void tellDiagram();
+    // The diagram's ticks and marker places as they stand, string 1 first.
+    std::array<bool, StringCount> ticks() const;
+    std::array<Point, StringCount> markers() const;
 
     std::unique_ptr<sound::PhrasePlayer> player_;
     toolkit::Controls controls_;

@@ -3,6 +3,7 @@
 #include "core/scale_catalogue.h"
 #include "core/screens.h"
 #include "picture_loader.h"
+#include "tools/content/scale_model.h"
 #include "ui/text/text.h"
 #include "ui/toolkit/layout.h"
 #include "ui/toolkit/windows.h"
@@ -46,6 +47,7 @@ constexpr Handle<PictureBox> Minorx = handleOf<PictureBox>(Layout, "Minorx");
 constexpr Handle<ComboBox> Combo1 = handleOf<ComboBox>(Layout, "Combo1");
 constexpr Handle<ComboBox> Combo2 = handleOf<ComboBox>(Layout, "Combo2");
 constexpr Handle<CommandButton> Command1 = handleOf<CommandButton>(Layout, "Command1");
+constexpr Handle<Line> Line1 = handleOf<Line>(Layout, "Line1");
 
 } // namespace
 
@@ -62,6 +64,14 @@ ScaleViewer::ScaleViewer(const sound::PhrasePlayerFactory& makePlayer)
     PictureBox& picture = controls_[Minorx];
     picture.setFocusPolicy(Qt::StrongFocus);
     connect(&picture, &Container::clicked, this, &ScaleViewer::playShown);
+
+    // What a screen reader finds; nothing of it is seen. The picture tells the scale it shows.
+    setAccessibleDescription(tr("Scale viewer"));
+    picture.setAccessibleName(tr("Scale picture"));
+    picture.setAccessibleDescription(tr("No scale on view"));
+    controls_[Combo1].setAccessibleName(tr("Scale"));
+    controls_[Combo2].setAccessibleName(tr("Tonic"));
+    controls_[Line1].setAccessibleName(tr("Divider"));
 }
 
 ScaleViewer::~ScaleViewer() = default;
@@ -79,10 +89,13 @@ void ScaleViewer::viewStep() {
         box.setPicture(load.picture);
         shown_ = Shown{*scaleIndex(scale), *tonicIndex(tonic)};
         box.setToolTip(tr("Click to hear the scale up an octave and down (Space plays it again)"));
+        box.setAccessibleDescription(
+            QString::fromStdString(content::scaleInWords(shown_->scale, shown_->tonic)));
     } else {
         box.setNotice(tr("Cannot show %1: %2").arg(name, load.reason));
         shown_.reset();
         box.setToolTip({});
+        box.setAccessibleDescription(box.notice());
     }
 }
 

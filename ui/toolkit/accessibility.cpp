@@ -64,7 +64,7 @@ public:
             return {};
         switch (t) {
         case QAccessible::Name:
-            return withoutAccessKey(element_->accessibleName());
+            return withoutAccessKey(element_->accessibleName()).trimmed();
         case QAccessible::Description:
             return element_->accessibleDescription();
         default:
