@@ -3,6 +3,7 @@
 #include "chord_chart_layout.h"
 #include "core/chord_words.h"
 #include "ui/text/text.h"
+#include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/layout.h"
 #include "ui/toolkit/windows.h"
@@ -16,6 +17,11 @@ using namespace toolkit;
 using namespace chord_chart;
 
 namespace {
+// The labels that caption the pickers, in the order of ChordPickers.
+constexpr std::array<Handle<Label>, ChordPickers.size()> PickerLabelHandles{
+    handleOf<Label>(Layout, "Label25"), handleOf<Label>(Layout, "Label2")};
+static_assert(WindowRows[0].caption == ChordPickers[0].caption &&
+              WindowRows[2].caption == ChordPickers[1].caption);
 constexpr auto FretNumberHandles = handlesOf<Label>(Layout, FretNumbers);
 constexpr auto LetterHandles = handlesOf<Label>(Layout, TablatureLetters);
 constexpr Handle<PictureBox> TablatureHandle = handleOf<PictureBox>(Layout, TablaturePanel);
@@ -57,8 +63,7 @@ ChordChart::ChordChart(const sound::PhrasePlayerFactory& makePlayer)
     // What a screen reader finds; nothing of it is seen.
     setAccessibleDescription(tr("Chord chart"));
     for (std::size_t i = 0; i < ChordPickers.size(); ++i)
-        controls_[PickerHandles[i]].setAccessibleName(
-            text::toQString(ChordPickers[i].caption).trimmed());
+        labelFor(controls_[PickerHandles[i]], controls_[PickerLabelHandles[i]]);
     for (StringIndex s = FirstString; s <= LastString; ++s) {
         const std::size_t i = slotOf(s);
         controls_[BoxHandles[i]].setAccessibleName(tr("Play %1 open").arg(spoken(s)));
@@ -110,6 +115,8 @@ void ChordChart::chooseFrom(ChordList list) {
     controls_[NameBoxHandle].setCaption(text);
     if (const std::optional<ChordView> view = chordView(list, text.toStdString()))
         apply(*view);
+    else
+        tellDiagram(); // the name box no longer names what the diagram shows
 }
 
 void ChordChart::apply(const ChordView& view) {

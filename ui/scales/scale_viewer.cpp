@@ -5,6 +5,7 @@
 #include "picture_loader.h"
 #include "tools/content/scale_model.h"
 #include "ui/text/text.h"
+#include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/layout.h"
 #include "ui/toolkit/windows.h"
 
@@ -47,6 +48,8 @@ constexpr Handle<PictureBox> Minorx = handleOf<PictureBox>(Layout, "Minorx");
 constexpr Handle<ComboBox> Combo1 = handleOf<ComboBox>(Layout, "Combo1");
 constexpr Handle<ComboBox> Combo2 = handleOf<ComboBox>(Layout, "Combo2");
 constexpr Handle<CommandButton> Command1 = handleOf<CommandButton>(Layout, "Command1");
+constexpr Handle<Label> ScaleLabel = handleOf<Label>(Layout, "Label1");
+constexpr Handle<Label> TonicLabel = handleOf<Label>(Layout, "Label2");
 constexpr Handle<Line> Line1 = handleOf<Line>(Layout, "Line1");
 
 } // namespace
@@ -69,8 +72,8 @@ ScaleViewer::ScaleViewer(const sound::PhrasePlayerFactory& makePlayer)
     setAccessibleDescription(tr("Scale viewer"));
     picture.setAccessibleName(tr("Scale picture"));
     picture.setAccessibleDescription(tr("No scale on view"));
-    controls_[Combo1].setAccessibleName(tr("Scale"));
-    controls_[Combo2].setAccessibleName(tr("Tonic"));
+    labelFor(controls_[Combo1], controls_[ScaleLabel]);
+    labelFor(controls_[Combo2], controls_[TonicLabel]);
     controls_[Line1].setAccessibleName(tr("Divider"));
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -29,6 +30,12 @@ QString withoutAccessKey(const QString& caption) {
         text.append(caption[i]);
     }
     return text;
+}
+
+// A hidden QLabel made by labelFor().
+bool isBuddy(const QObject* object) {
+    const auto* label = qobject_cast<const QLabel*>(object);
+    return label && label->buddy() && label->isHidden();
 }
 
 // The click, after the screen reader's call has returned: a click may hide or destroy the
@@ -144,6 +151,15 @@ public:
         return said;
     }
 
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (isCoveredBySibling(container())) {
+            s.invisible = true;
+            s.offscreen = true;
+        }
+        return s;
+    }
+
     int childCount() const override { return int(children().size()); }
     QAccessibleInterface* child(int index) const override {
         const std::vector<QObject*> all = children();
@@ -201,7 +217,8 @@ private:
         std::vector<QObject*> all;
         for (int i = 0; i < QAccessibleWidget::childCount(); ++i)
             if (QAccessibleInterface* c = QAccessibleWidget::child(i))
-                all.push_back(c->object());
+                if (!isBuddy(c->object()))
+                    all.push_back(c->object());
         for (Element* e : container().elements())
             all.push_back(e);
         return all;
@@ -232,6 +249,16 @@ QAccessibleInterface* toolkitInterface(const QString& className, QObject* object
 }
 
 } // namespace
+
+void labelFor(QWidget& control, const Label& caption) {
+    const QString text = withoutAccessKey(caption.caption()).trimmed();
+    control.setAccessibleName(text);
+    auto* buddy = new QLabel(text, control.parentWidget());
+    buddy->setTextFormat(Qt::PlainText);
+    buddy->setObjectName(caption.objectName() + QStringLiteral("Buddy"));
+    buddy->setBuddy(&control);
+    buddy->hide();
+}
 
 void installAccessibility() {
     static const bool installed = [] {

@@ -78,7 +78,22 @@ bool Element::actsOnClick() const {
 }
 
 bool Element::isShowing() const {
-    return visible_ && owner_.isVisible() && owner_.rect().intersects(pixelBounds());
+    return visible_ && owner_.isVisible() && owner_.rect().intersects(pixelBounds()) &&
+           !isCoveredBySibling(owner_);
+}
+
+bool isCoveredBySibling(const QWidget& widget) {
+    for (const QWidget* w = &widget; w && !w->isWindow(); w = w->parentWidget()) {
+        const QObjectList& siblings = w->parentWidget()->children();
+        // Children are stacked in list order, the last in front.
+        for (qsizetype i = siblings.indexOf(w) + 1; i < siblings.size(); ++i) {
+            const auto* above = qobject_cast<const QWidget*>(siblings[i]);
+            if (above && !above->isWindow() && !above->isHidden() &&
+                above->geometry().contains(w->geometry()))
+                return true;
+        }
+    }
+    return false;
 }
 
 void Element::ownTextChanged() {

@@ -87,6 +87,10 @@ private:
     QString accessibleDescription_;
 };
 
+// Whether a child window lies wholly under another one stacked in front of it (as the tuner's
+// panels lie under the one in front), or inside one that does.
+bool isCoveredBySibling(const QWidget& widget);
+
 // A window's client area, a frame or a picture box: holds drawn elements in their stored order
 // (the first stored lies in front) and child windows, which lie in front of every drawn element.
 class Container : public Placed<QWidget> {

@@ -77,6 +77,11 @@ public:
         return *found;
     }
 
+    // Makes Tab visit the controls that take the keyboard in the order a reader's eye meets
+    // them: top to bottom, then left to right, the contents of a frame right after the frame.
+    // Controls made later go to the end of the order.
+    void orderTabsByPlace();
+
     // Run once when the window is created, and on a close request before it is destroyed.
     virtual void loadHandling() {}
     virtual void unloadHandling() {}
