@@ -41,7 +41,7 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
 # keep the machine busy beside the program with stress-ng.
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils pulseaudio
     pulseaudio-utils xdotool procps python3 appstream desktop-file-utils clang-14
-    libclang-rt-14-dev libxtst-dev qt6-multimedia-dev stress-ng)
+    libclang-rt-14-dev libxtst-dev qt6-multimedia-dev stress-ng dbus at-spi2-core python3-pyatspi)
 # What making the Debian package needs on top of building (scripts/package.sh): dpkg-shlibdeps
 # and file, with which cpack works out the package's dependencies.
 PACKAGE_PACKAGES=(dpkg-dev file)
