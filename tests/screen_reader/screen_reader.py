@@ -47,22 +47,50 @@ def skip_without_service(message):
     sys.exit(SKIP)
 
 
+# The accessibility library hands over the program's events from the default GLib main
+# context; pause() runs it while it waits (set up once pyatspi is imported).
+main_context = None
+
+
+def pause(seconds):
+    deadline = time.monotonic() + seconds
+    while True:
+        while main_context is not None and main_context.pending():
+            main_context.iteration(False)
+        if time.monotonic() >= deadline:
+            return
+        time.sleep(0.02)
+
+
 def wait_until(what, probe, timeout=30.0):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         found = probe()
         if found:
             return found
-        time.sleep(0.2)
+        pause(0.2)
     raise Failure(f"{what}: not after {timeout:.0f} s")
 
 
 class Reader:
-    """The program's accessibility tree, as pyatspi gives it."""
+    """The program's accessibility tree, as pyatspi gives it, and the events it sends."""
+
+    EVENTS = ("object:property-change:accessible-name",
+              "object:property-change:accessible-description", "focus:")
 
     def __init__(self, pyatspi, pid):
         self.at = pyatspi
         self.pid = pid
+        self.heard = []
+        for event in self.EVENTS:
+            pyatspi.Registry.registerEventListener(self.hear, event)
+
+    def hear(self, event):
+        try:
+            if event.source.get_process_id() == self.pid:
+                self.heard.append((event.type, event.source.name))
+        except Exception:  # a source that has just gone
+            pass
 
     def app(self):
         for app in self.at.Registry.getDesktop(0):
@@ -176,7 +204,7 @@ def expect_named_and_placed(reader, window, screen, controls):
 def key(*keys):
     for k in keys:
         subprocess.run(["xdotool", "key", "--clearmodifiers", k], check=True, timeout=20)
-        time.sleep(0.25)
+        pause(0.25)
 
 
 def focus_path(reader, window):
@@ -256,8 +284,11 @@ def run(program, controls_tool):
     try:
         try:
             import pyatspi
+            from gi.repository import GLib
         except ImportError:
             skip_without_service("pyatspi is missing (python3-pyatspi)")
+        global main_context
+        main_context = GLib.MainContext.default()
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
                    QT_QUICK_BACKEND="software",
                    QT_LOGGING_RULES="qt.webenginecontext.info=false",
@@ -311,9 +342,18 @@ def run(program, controls_tool):
             key("Tab")
             return reader.focused(picker) or any(reader.focused(n) for n, _ in reader.walk(picker))
         wait_until("Tab reaching the C-F picker", tab_to_picker, timeout=60)
+        wait_until("the picker's focus event", lambda: any(
+            e == ("focus:", picker.name) for e in reader.heard))
+        del reader.heard[:]
         key("alt+Down", "Return")
         wait_until("the diagram's words for C Major",
                    lambda: reader.find(chart, "Chord Chart").description == C_MAJOR)
+        # A screen reader hears of the change without asking: the diagram's new words and the
+        # finger put on the A string.
+        wait_until("the diagram's change events", lambda: {
+            ("object:property-change:accessible-description", "Chord Chart"),
+            ("object:property-change:accessible-name", "Finger on A, fret 3"),
+        } <= set(reader.heard))
         tablature = reader.find(chart, "Tablature")
         check(tablature.description.splitlines() == [
             "high E: open", "B: fret 1", "G: open", "D: fret 2", "A: fret 3",
