@@ -2,10 +2,10 @@
 """Plektaro as a screen reader sees it: the real program on the test display, read and driven
 through AT-SPI with pyatspi, the library Linux screen readers are built on.
 
-  screen_reader.py PROGRAM CONTROLS
+  screen_reader.py PROGRAM CONTROLS [SUPPRESSIONS]
 
 PROGRAM is the program to start; CONTROLS prints every screen's own control list (see
-screen_controls.cpp). Run it under `dbus-run-session`: it starts the accessibility bus on that
+screen_controls.cpp); SUPPRESSIONS, for a sanitizer build, the leak allowances of the engine. Run it under `dbus-run-session`: it starts the accessibility bus on that
 private session itself, so it touches no bus of the machine's.
 
 Exit status 0 passes, 77 skips (no display or no AT-SPI when run by hand; under the test
@@ -259,7 +259,7 @@ def choose(reader, item):
     item.queryAction().doAction(0)
 
 
-def run(program, controls_tool):
+def run(program, controls_tool, suppressions=None):
     if not os.environ.get("DISPLAY"):
         skip_without_service("no display (DISPLAY is not set)")
     for tool in (BUS_LAUNCHER, "xdotool"):
@@ -293,6 +293,11 @@ def run(program, controls_tool):
                    QT_QUICK_BACKEND="software",
                    QT_LOGGING_RULES="qt.webenginecontext.info=false",
                    QTWEBENGINE_CHROMIUM_FLAGS="--log-level=3")
+        if suppressions:
+            # As tests/install: the engine's own libraries leak at exit and delete through a
+            # smaller base.
+            env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":new_delete_type_mismatch=0"
+            env["LSAN_OPTIONS"] = f"suppressions={suppressions}"
         errors = open(os.path.join(folder, "stderr.txt"), "wb")
         program_run = subprocess.Popen([program], cwd=folder, env=env,
                                        stdout=subprocess.DEVNULL, stderr=errors)
@@ -397,7 +402,10 @@ def run(program, controls_tool):
             status = program_run.wait(timeout=30)
         except subprocess.TimeoutExpired:
             raise Failure("Quit, pressed through its action, did not end the program")
-        check(status == 0, f"the program ended with status {status}")
+        errors.close()
+        with open(os.path.join(folder, "stderr.txt"), encoding="utf-8", errors="replace") as f:
+            said = f.read()
+        check(status == 0, f"the program ended with status {status}; it said:\n{said[-4000:]}")
         print("a screen reader found, read and pressed what it should on every screen")
     finally:
         if program_run is not None and program_run.poll() is None:
@@ -409,11 +417,11 @@ def run(program, controls_tool):
 
 
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) not in (3, 4):
         print(__doc__)
         return 2
     try:
-        run(argv[1], argv[2])
+        run(*argv[1:])
     except Failure as failure:
         print(f"FAILED: {failure}")
         return 1
