@@ -14,6 +14,9 @@ constexpr std::string_view MusicSharp = "\u266F";
 constexpr std::string_view MusicFlat = "\u266D";
 constexpr char FlatLetter = 'b';
 
+constexpr std::string_view ShapeOnView = "Shape on view";
+constexpr std::string_view NoChordOnView = "No chord on view";
+
 // Each pitch class written with a sharp or with a flat where it has no letter of its own.
 constexpr std::array<std::string_view, SemitonesPerOctave> SharpNames{
     "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
@@ -80,6 +83,20 @@ std::string diagramInWords(std::string_view title, const std::array<bool, String
 std::string chordInWords(const ChordEntry& entry) {
     const ChordView view = viewOf(entry);
     return diagramInWords(entry.name, view.openTicks, view.markerPositions);
+}
+
+std::string diagramOnViewInWords(std::string_view nameBox,
+                                 const std::array<bool, StringCount>& openTicks,
+                                 const std::array<Point, StringCount>& markerPositions) {
+    const std::string words = diagramInWords(nameBox, openTicks, markerPositions);
+    const ChordEntry* entry = findChord(ChordList::GToPower, nameBox);
+    if (!entry)
+        entry = findChord(ChordList::CToF, nameBox);
+    if (entry && chordInWords(*entry) == words)
+        return words;
+    if (diagramNotes(openTicks, markerPositions).empty())
+        return std::string(NoChordOnView);
+    return diagramInWords(ShapeOnView, openTicks, markerPositions);
 }
 
 } // namespace plektaro

@@ -37,4 +37,12 @@ std::string diagramInWords(std::string_view title, const std::array<bool, String
 // The diagram of `entry` in words, titled with its name.
 std::string chordInWords(const ChordEntry& entry);
 
+// The diagram as it stands told under the name the chord chart shows for it: `nameBox` when it
+// names a chord of either list (see findChord) whose shape the diagram shows exactly; else, as
+// after a typed name that matches none or a box ticked by hand, "Shape on view: ..."; and "No
+// chord on view" while no string sounds. Arrays as for diagramInWords.
+std::string diagramOnViewInWords(std::string_view nameBox,
+                                 const std::array<bool, StringCount>& openTicks,
+                                 const std::array<Point, StringCount>& markerPositions);
+
 } // namespace plektaro

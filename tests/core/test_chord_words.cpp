@@ -80,6 +80,35 @@ TEST(ChordWords, AShapeChangedOnTheDiagramIsReadAsItStands) {
               "high E open (E4)");
 }
 
+TEST(ChordWords, TheNameBoxNamesTheDiagramOnlyWhileItShowsThatChord) {
+    const ChordView c = viewOf(*findChord(ChordList::CToF, "C Major"));
+    const std::string cMajor = chordInWords(*findChord(ChordList::CToF, "C Major"));
+    ChordView ticked = c;
+    ticked.openTicks[slotOf(FirstString)] = true;
+    const ChordView empty = viewOf(ChordEntry{
+        "", ChordList::CToF, detail::cells("x x x x x x"), {"- ", "-", "-", "-", "-", "-"}
+    });
+    struct Case {
+        std::string_view nameBox;
+        const ChordView& view;
+        std::string_view startsWith;
+    };
+    const Case cases[] = {
+        {"C Major", c,      cMajor                                          },
+        {"C Majr",  c,      "Shape on view: low E not played, A fret 3 (C3)"}, // typed, no match
+        {"G Major", c,      "Shape on view: low E not played"               }, // a chord, but not the one shown
+        {"C Major", ticked, "Shape on view: low E open (E2)"                }, // a box ticked by hand
+        {"(None)",  empty,  "No chord on view"                              },
+        {"(None)",  ticked, "Shape on view: low E open (E2)"                },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.nameBox));
+        const std::string words =
+            diagramOnViewInWords(k.nameBox, k.view.openTicks, k.view.markerPositions);
+        EXPECT_TRUE(words.starts_with(k.startsWith)) << words;
+    }
+}
+
 // The MIDI note of a spoken note such as "F♯2" or "B♭3", or none.
 std::optional<MidiNote> noteOf(std::string_view text) {
     static const std::string_view letters = "CDEFGAB";

@@ -148,23 +148,14 @@ std::array<Point, StringCount> ChordChart::markers() const {
 }
 
 void ChordChart::tellDiagram() {
-    // The name box names the chord on view only while the diagram still shows that chord: a
-    // typed name that matches none, or a box ticked since, leaves another shape on view.
     const std::string name = controls_[NameBoxHandle].caption().toStdString();
-    const std::string words = diagramInWords(name, ticks(), markers());
-    const ChordEntry* entry = findChord(ChordList::GToPower, name);
-    if (!entry)
-        entry = findChord(ChordList::CToF, name);
-    QString told;
-    if (entry && chordInWords(*entry) == words)
-        told = QString::fromStdString(words);
-    else if (diagramNotes(ticks(), markers()).empty())
-        told = tr("No chord on view");
-    else
-        told = QString::fromStdString(
-            diagramInWords(tr("Shape on view").toStdString(), ticks(), markers()));
-    controls_[DiagramHandle].setAccessibleDescription(told);
+    controls_[DiagramHandle].setAccessibleDescription(
+        QString::fromStdString(diagramOnViewInWords(name, ticks(), markers())));
+    tellTablature();
+    tellFingers();
+}
 
+void ChordChart::tellTablature() {
     QStringList lines;
     for (std::size_t row = 0; row < CaptionHandles.size(); ++row) {
         const StringIndex s = stringOfTablatureRow(row);
@@ -178,7 +169,9 @@ void ChordChart::tellDiagram() {
         lines.append(line);
     }
     controls_[TablatureHandle].setAccessibleDescription(lines.join(QLatin1Char('\n')));
+}
 
+void ChordChart::tellFingers() {
     for (StringIndex s = FirstString; s <= LastString; ++s) {
         Shape& marker = controls_[MarkerHandles[slotOf(s)]];
         const std::optional<int> fret = fretShownAt(s, markers()[slotOf(s)]);

@@ -38,6 +38,8 @@ private:
     void strum();
     // Puts what the diagram and the tablature show into words for screen readers.
     void tellDiagram();
+    void tellTablature();
+    void tellFingers();
     // The diagram's ticks and marker places as they stand, string 1 first.
     std::array<bool, StringCount> ticks() const;
     std::array<Point, StringCount> markers() const;
