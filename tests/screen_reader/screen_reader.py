@@ -227,7 +227,7 @@ def expect_tab_leaves_panels(reader, window, screen, others=True):
     panels where the screen has one (`others`), else to the other panel."""
     for direction in ("Tab", "shift+Tab"):
         run, longest, outside, last, seen = 0, 0, set(), None, []
-        for _ in range(24):
+        for _ in range(16):  # the chord chart's eleven stops and more
             key(direction)
             where = focus_path(reader, window)
             seen.append(where)
