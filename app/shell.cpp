@@ -27,6 +27,7 @@ void Shell::create(ScreenId id) {
     slot = factory_(id, sound_, preferences_);
     // Right after the screen's constructor: the panels lie in front of its controls.
     sponsor::createSponsorPanels(*slot, id);
+    slot->orderTabsByPlace();
     bindNavigation(id, *slot);
     connect(slot.get(), &toolkit::Form::closeRequested, this,
             [this, id] { navigator_.closeRequest(id); });

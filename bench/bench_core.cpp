@@ -1,12 +1,15 @@
 // Costs of the lookups a screen makes on each user action: a chord pick (findChord, then
-// viewOf) and a press of the scale viewer's button (PictureFileFor).
+// viewOf, and the diagram told in words for screen readers) and a press of the scale viewer's
+// button (PictureFileFor).
 
 #include "core/chord_library.h"
+#include "core/chord_words.h"
 #include "core/fretboard.h"
 #include "core/scale_catalogue.h"
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <string_view>
 
 namespace plektaro {
@@ -47,6 +50,18 @@ void BM_ViewOf(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ViewOf);
+
+// The words a pick adds (twice: the chart checks that the name box's chord is the one on view),
+// to hold against BM_ViewOf of the same run.
+void BM_ChordInWords(benchmark::State& state) {
+    const ChordEntry* entry = findChord(ChordList::CToF, "C Major");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(entry);
+        std::string words = chordInWords(*entry);
+        benchmark::DoNotOptimize(words);
+    }
+}
+BENCHMARK(BM_ChordInWords);
 
 void pictureFileBench(benchmark::State& state, std::string_view scale, std::string_view tonic) {
     for (auto _ : state) {

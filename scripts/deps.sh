@@ -40,11 +40,12 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
 # (libxtst-dev) and compares with a Qt Multimedia stream (qt6-multimedia-dev). The sound tests
 # keep the machine busy beside the program with stress-ng, and run on PulseAudio and again on a
 # private PipeWire (pipewire, its PulseAudio service, wireplumber, and pipewire-bin's pw-metadata
-# and pw-profiler to set and check its cycle).
+# and pw-profiler to set and check its cycle). The screen reader test drives the program over
+# the accessibility bus (at-spi2-core) on a session bus of its own (dbus) with pyatspi.
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils pulseaudio
     pulseaudio-utils xdotool procps python3 appstream desktop-file-utils clang-14
     libclang-rt-14-dev libxtst-dev qt6-multimedia-dev stress-ng pipewire pipewire-pulse
-    pipewire-bin wireplumber)
+    pipewire-bin wireplumber dbus at-spi2-core python3-pyatspi)
 # What making the Debian package needs on top of building (scripts/package.sh): dpkg-shlibdeps
 # and file, with which cpack works out the package's dependencies.
 PACKAGE_PACKAGES=(dpkg-dev file)

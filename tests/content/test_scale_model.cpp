@@ -173,5 +173,20 @@ TEST(Formula, RejectsMalformedText) {
     }
 }
 
+TEST(ScaleWords, NameTheScaleItsKeyAsThePictureSpellsItAndItsNotes) {
+    struct Case {
+        std::string_view scale;
+        std::string_view tonic;
+        std::string_view words;
+    };
+    const Case cases[] = {
+        {"Dorian",       "E",  "Dorian in E: E F\u266F G A B C\u266F D"                      },
+        {"Ionian/Major", "A#", "Ionian (Major) in A\u266F/B\u266D: B\u266D C D E\u266D F G A"},
+        {"Blues(Minor)", "A",  "Minor Blues in A: A C D E\u266D E G"                         },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scaleInWords(*scaleIndex(c.scale), *tonicIndex(c.tonic)), c.words);
+}
+
 } // namespace
 } // namespace plektaro::content

@@ -131,4 +131,15 @@ ScaleDiagram diagramFor(std::size_t scale, std::size_t tonic, AccidentalSigns si
     return diagram;
 }
 
+std::string scaleInWords(std::size_t scale, std::size_t tonic) {
+    const ScaleDiagram diagram = diagramFor(scale, tonic, MusicSigns);
+    const std::string spelled = noteText(diagram.tonic, MusicSigns);
+    std::string words = std::string(Scales.at(scale).title) + " in " +
+                        (diagram.pickedAs.empty() ? spelled : diagram.pickedAs + "/" + spelled) +
+                        ":";
+    for (const NoteName& note : diagram.notes)
+        words += " " + noteText(note, MusicSigns);
+    return words;
+}
+
 } // namespace plektaro::content

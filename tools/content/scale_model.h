@@ -78,4 +78,9 @@ NoteName spelledTonic(std::size_t scale, std::size_t tonic);
 // Tonics; others throw std::out_of_range), in standard tuning, frets 0..LastFretShown.
 ScaleDiagram diagramFor(std::size_t scale, std::size_t tonic, AccidentalSigns signs = AsciiSigns);
 
+// What the picture of `scale` in `tonic` shows, in words, with the music signs: its title, its
+// key as the picture spells it, and its notes from the tonic up: "Dorian in E: E F♯ G A B C♯ D",
+// "Ionian (Major) in A♯/B♭: B♭ C D E♭ F G A". Indices as for diagramFor.
+std::string scaleInWords(std::size_t scale, std::size_t tonic);
+
 } // namespace plektaro::content

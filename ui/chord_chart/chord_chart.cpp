@@ -1,7 +1,9 @@
 #include "chord_chart.h"
 
 #include "chord_chart_layout.h"
+#include "core/chord_words.h"
 #include "ui/text/text.h"
+#include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/layout.h"
 #include "ui/toolkit/windows.h"
@@ -15,6 +17,27 @@ namespace plektaro::screens {
 
 using namespace toolkit;
 using namespace chord_chart;
+
+namespace {
+// The labels that caption the pickers, in the order of ChordPickers.
+constexpr std::array<Handle<Label>, ChordPickers.size()> PickerLabelHandles{
+    handleOf<Label>(Layout, "Label25"), handleOf<Label>(Layout, "Label2")};
+static_assert(WindowRows[0].caption == ChordPickers[0].caption &&
+              WindowRows[2].caption == ChordPickers[1].caption);
+constexpr auto LetterHandles = handlesOf<Label>(Layout, TablatureLetters);
+constexpr Handle<PictureBox> TablatureHandle = handleOf<PictureBox>(Layout, TablaturePanel);
+// Rows of DiagramLines, as laid out there: the strings, the nut's two edges, the frets.
+constexpr std::size_t NutRow = StringCount;
+constexpr std::size_t FirstFretRow = NutRow + 2;
+
+QString spoken(StringIndex s) {
+    return text::toQString(spokenStringName(s));
+}
+
+StringIndex stringOfTablatureRow(std::size_t row) {
+    return StringCount - static_cast<StringIndex>(row);
+}
+} // namespace
 
 ChordChart::ChordChart(const sound::PhrasePlayerFactory& makePlayer,
                        std::shared_ptr<preferences::Preferences> preferences)
@@ -38,8 +61,36 @@ ChordChart::ChordChart(const sound::PhrasePlayerFactory& makePlayer,
     diagram.setFocusPolicy(Qt::StrongFocus);
     diagram.setToolTip(tr("Click to hear the chord (Space plays it again)"));
     connect(&diagram, &Container::clicked, this, &ChordChart::strum);
-    for (Handle<CheckBox> box : BoxHandles)
+    for (Handle<CheckBox> box : BoxHandles) {
         controls_[box].setToolTip(tr("Tick to let this string ring open in the chord"));
+        connect(&controls_[box], &QCheckBox::clicked, this, &ChordChart::tellDiagram);
+    }
+
+    // What a screen reader finds; nothing of it is seen.
+    setAccessibleDescription(tr("Chord chart"));
+    for (std::size_t i = 0; i < ChordPickers.size(); ++i)
+        labelFor(controls_[PickerHandles[i]], controls_[PickerLabelHandles[i]]);
+    for (StringIndex s = FirstString; s <= LastString; ++s) {
+        const std::size_t i = slotOf(s);
+        controls_[BoxHandles[i]].setAccessibleName(tr("Play %1 open").arg(spoken(s)));
+        controls_[DiagramLineHandles[i]].setAccessibleName(tr("%1 string").arg(spoken(s)));
+        const std::size_t row = tablatureRowOf(s);
+        controls_[LetterHandles[row]].setAccessibleName(spoken(s));
+        controls_[StaffLineHandles[row]].setAccessibleName(tr("%1 staff line").arg(spoken(s)));
+        controls_[StaffLineHandles[row + StringCount]].setAccessibleName(
+            tr("%1 staff line").arg(spoken(s)));
+    }
+    controls_[DiagramLineHandles[NutRow]].setAccessibleName(tr("Nut"));
+    controls_[DiagramLineHandles[NutRow + 1]].setAccessibleName(tr("Nut"));
+    for (int fret = FirstFret; fret <= LastFret; ++fret) {
+        const auto i = static_cast<std::size_t>(fret - FirstFret);
+        controls_[FretNumberHandles[i]].setAccessibleName(tr("Fret %1").arg(fret));
+        controls_[DiagramLineHandles[FirstFretRow + i]].setAccessibleName(
+            tr("Fret %1 wire").arg(fret));
+    }
+    controls_[DiagramLineHandles.back()].setAccessibleName(tr("Closing line"));
+    controls_[TablatureHandle].setAccessibleName(tr("Tablature"));
+    tellDiagram();
 }
 
 ChordChart::~ChordChart() = default;
@@ -102,6 +153,8 @@ void ChordChart::chooseFrom(ChordList list) {
     controls_[NameBoxHandle].setCaption(text);
     if (const std::optional<ChordView> view = chordView(list, text.toStdString(), hand()))
         apply(*view);
+    else
+        tellDiagram(); // the name box no longer names what the diagram shows
 }
 
 void ChordChart::apply(const ChordView& view) {
@@ -113,18 +166,60 @@ void ChordChart::apply(const ChordView& view) {
         marker.setPlace({at.left, at.top, marker.place().width, marker.place().height});
         controls_[CaptionHandles[tablatureRowOf(s)]].setCaption(text::toQString(view.captions[i]));
     }
+    tellDiagram();
+}
+
+std::array<bool, StringCount> ChordChart::ticks() const {
+    std::array<bool, StringCount> ticked{};
+    for (std::size_t i = 0; i < ticked.size(); ++i)
+        ticked[i] = controls_[BoxHandles[i]].isChecked();
+    return ticked;
+}
+
+std::array<Point, StringCount> ChordChart::markers() const {
+    std::array<Point, StringCount> places{};
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const TwipsRect& place = controls_[MarkerHandles[i]].place();
+        places[i] = {place.left, place.top};
+    }
+    return places;
+}
+
+void ChordChart::tellDiagram() {
+    const std::string name = controls_[NameBoxHandle].caption().toStdString();
+    controls_[DiagramHandle].setAccessibleDescription(
+        QString::fromStdString(diagramOnViewInWords(name, ticks(), markers(), hand())));
+    tellTablature();
+    tellFingers();
+}
+
+void ChordChart::tellTablature() {
+    QStringList lines;
+    for (std::size_t row = 0; row < CaptionHandles.size(); ++row) {
+        const StringIndex s = stringOfTablatureRow(row);
+        const QString caption = controls_[CaptionHandles[row]].caption();
+        const QString line =
+            caption.isEmpty()
+                ? spoken(s)
+                : tr("%1: %2").arg(spoken(s),
+                                   text::toQString(tablatureInWords(caption.toStdString())));
+        controls_[CaptionHandles[row]].setAccessibleName(line);
+        lines.append(line);
+    }
+    controls_[TablatureHandle].setAccessibleDescription(lines.join(QLatin1Char('\n')));
+}
+
+void ChordChart::tellFingers() {
+    for (StringIndex s = FirstString; s <= LastString; ++s) {
+        Shape& marker = controls_[MarkerHandles[slotOf(s)]];
+        const std::optional<int> fret = fretShownAt(s, markers()[slotOf(s)], hand());
+        marker.setAccessibleName(fret ? tr("Finger on %1, fret %2").arg(spoken(s)).arg(*fret)
+                                      : tr("Finger on %1").arg(spoken(s)));
+    }
 }
 
 void ChordChart::strum() {
-    std::array<bool, StringCount> ticks{};
-    std::array<Point, StringCount> markers{};
-    for (StringIndex s = FirstString; s <= LastString; ++s) {
-        const std::size_t i = slotOf(s);
-        ticks[i] = controls_[BoxHandles[i]].isChecked();
-        const TwipsRect& place = controls_[MarkerHandles[i]].place();
-        markers[i] = {place.left, place.top};
-    }
-    player_->play({audio::Phrase::Kind::Strum, diagramNotes(ticks, markers, hand())});
+    player_->play({audio::Phrase::Kind::Strum, diagramNotes(ticks(), markers(), hand())});
 }
 
 } // namespace plektaro::screens

@@ -7,6 +7,7 @@
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/layout.h"
 
+#include <array>
 #include <memory>
 
 namespace plektaro::screens {
@@ -45,6 +46,13 @@ private:
     // their places in the diagram facing `hand`, from the other way.
     void face(Handedness hand);
     Handedness hand() const { return preferences_->handedness(); }
+    // Puts what the diagram and the tablature show into words for screen readers.
+    void tellDiagram();
+    void tellTablature();
+    void tellFingers();
+    // The diagram's ticks and marker places as they stand, string 1 first.
+    std::array<bool, StringCount> ticks() const;
+    std::array<Point, StringCount> markers() const;
 
     std::unique_ptr<sound::PhrasePlayer> player_;
     std::shared_ptr<preferences::Preferences> preferences_;

@@ -53,6 +53,7 @@ constexpr Handle<Label> Label3 = handleOf<Label>(Layout, "Label3");
 constexpr Handle<Label> Label4 = handleOf<Label>(Layout, "Label4");
 constexpr Handle<Label> Label6 = handleOf<Label>(Layout, "Label6");
 constexpr Handle<Image> Image1 = handleOf<Image>(Layout, "Image1");
+constexpr Handle<Image> Image2 = handleOf<Image>(Layout, "Image2");
 
 // Which background each menu label takes, in order, when the pointer moves over one of them.
 // "Tuner" and "Quit" light up in 0x00000FFF, the other two in pure red.
@@ -80,6 +81,10 @@ MainMenu::MainMenu()
     , controls_(buildLayout(*this, Layout))
     , timer_(new Timer(this)) {
     controls_[Image1].setPicture(QImage(QStringLiteral(":/art/title.png")));
+    // The labels act on the mouse alone; a screen reader finds them as buttons and presses them.
+    setAccessibleDescription(tr("Main menu"));
+    controls_[Image1].setAccessibleName(tr("Plektaro title over a fretboard"));
+    controls_[Image2].setAccessibleName(tr("Border"));
     timer_->setObjectName(QStringLiteral("Timer1"));
     connect(timer_, &Timer::tick, this, &MainMenu::animationStep);
     for (std::size_t row = 0; row < Highlights.size(); ++row)

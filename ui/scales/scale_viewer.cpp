@@ -3,7 +3,9 @@
 #include "core/scale_catalogue.h"
 #include "core/screens.h"
 #include "picture_loader.h"
+#include "tools/content/scale_model.h"
 #include "ui/text/text.h"
+#include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/drawn.h"
 #include "ui/toolkit/layout.h"
 #include "ui/toolkit/windows.h"
@@ -58,6 +60,9 @@ constexpr Handle<ComboBox> Combo1 = handleOf<ComboBox>(Layout, "Combo1");
 constexpr Handle<ComboBox> Combo2 = handleOf<ComboBox>(Layout, "Combo2");
 constexpr Handle<CommandButton> Command1 = handleOf<CommandButton>(Layout, "Command1");
 constexpr Handle<Label> HandNotice = handleOf<Label>(Layout, "handNotice");
+constexpr Handle<Label> ScaleLabel = handleOf<Label>(Layout, "Label1");
+constexpr Handle<Label> TonicLabel = handleOf<Label>(Layout, "Label2");
+constexpr Handle<Line> Line1 = handleOf<Line>(Layout, "Line1");
 
 } // namespace
 
@@ -70,6 +75,10 @@ ScaleViewer::ScaleViewer(const sound::PhrasePlayerFactory& makePlayer,
     preferences::addLeftHandedItem(*this, ViewMenu, *preferences_);
     connect(preferences_.get(), &preferences::Preferences::handednessChanged, this,
             &ScaleViewer::face);
+    // The notice under a right-handed picture shown in place of a left-handed one: on view, and
+    // read, only while it says something.
+    controls_[HandNotice].setAccessibleName(tr("Left-handed picture"));
+    controls_[HandNotice].setVisible(false);
     controls_[Combo1].setItems(text::toQStringList(Scales, &ScaleRow::name));
     controls_[Combo2].setItems(text::toQStringList(Tonics));
     connect(&controls_[Command1], &QPushButton::clicked, this, &ScaleViewer::viewStep);
@@ -79,6 +88,14 @@ ScaleViewer::ScaleViewer(const sound::PhrasePlayerFactory& makePlayer,
     PictureBox& picture = controls_[Minorx];
     picture.setFocusPolicy(Qt::StrongFocus);
     connect(&picture, &Container::clicked, this, &ScaleViewer::playShown);
+
+    // What a screen reader finds; nothing of it is seen. The picture tells the scale it shows.
+    setAccessibleDescription(tr("Scale viewer"));
+    picture.setAccessibleName(tr("Scale picture"));
+    picture.setAccessibleDescription(tr("No scale on view"));
+    labelFor(controls_[Combo1], controls_[ScaleLabel]);
+    labelFor(controls_[Combo2], controls_[TonicLabel]);
+    controls_[Line1].setAccessibleName(tr("Divider"));
 }
 
 ScaleViewer::~ScaleViewer() = default;
@@ -107,13 +124,18 @@ void ScaleViewer::view(std::size_t scale, std::size_t tonic) {
         box.setPicture(load.picture);
         shown_ = Shown{scale, tonic};
         box.setToolTip(tr("Click to hear the scale up an octave and down (Space plays it again)"));
+        box.setAccessibleDescription(
+            QString::fromStdString(content::scaleInWords(shown_->scale, shown_->tonic)));
     } else {
         box.setNotice(tr("Cannot show %1: %2").arg(name, load.reason));
         shown_.reset();
         box.setToolTip({});
         notice.clear();
+        box.setAccessibleDescription(box.notice());
     }
     controls_[HandNotice].setCaption(notice);
+    controls_[HandNotice].setAccessibleDescription(notice);
+    controls_[HandNotice].setVisible(!notice.isEmpty());
 }
 
 void ScaleViewer::face() {

@@ -106,6 +106,8 @@ void createSponsorPanels(Form& form, ScreenId screen) {
         auto* panel = new WebPanel(&form.client());
         queueForPageView(*panel);
         panel->setObjectName(text::toQString(row.name));
+        panel->setAccessibleName(row.side == PanelSide::Left ? QObject::tr("Sponsor page, left")
+                                                             : QObject::tr("Sponsor page, right"));
         panel->setPlace({row.left, row.top, row.width, row.height});
         panel->setAddress(text::toQString(row.page));
         for (const HandlerRow& handler : Handlers)

@@ -1,13 +1,22 @@
 #include "container.h"
 
+#include "accessibility.h"
+
+#include <QAccessible>
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
 
 namespace plektaro::toolkit {
+
+namespace {
+constexpr int FocusMarkInset = 2; // pixels between a container's edge and its focus mark
+} // namespace
 
 Element::Element(Container& owner, const QString& name)
     : QObject(&owner)
@@ -24,8 +33,13 @@ void Element::setPlace(const TwipsRect& rect) {
     if (rect == place())
         return;
     const QRect before = pixelBounds();
+    const bool wasShowing = isShowing();
     storePlace(rect);
     changed(before);
+    tellScreenReaders(*this, QAccessible::LocationChanged);
+    // A marker moved out of its frame leaves the view as surely as a hidden one.
+    if (wasShowing != isShowing())
+        tellScreenReaders(*this, QAccessible::StateChanged);
 }
 
 void Element::setVisible(bool visible) {
@@ -33,6 +47,58 @@ void Element::setVisible(bool visible) {
         return;
     visible_ = visible;
     changed();
+    tellScreenReaders(*this, visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+    tellScreenReaders(*this, QAccessible::StateChanged);
+}
+
+QString Element::accessibleName() const {
+    return accessibleName_.isEmpty() ? ownText() : accessibleName_;
+}
+
+void Element::setAccessibleName(const QString& name) {
+    if (name == accessibleName_)
+        return;
+    accessibleName_ = name;
+    tellScreenReaders(*this, QAccessible::NameChanged);
+}
+
+QString Element::accessibleDescription() const {
+    return accessibleDescription_.isEmpty() ? toolTip_ : accessibleDescription_;
+}
+
+void Element::setAccessibleDescription(const QString& description) {
+    if (description == accessibleDescription_)
+        return;
+    accessibleDescription_ = description;
+    tellScreenReaders(*this, QAccessible::DescriptionChanged);
+}
+
+bool Element::actsOnClick() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&Element::clicked));
+}
+
+bool Element::isShowing() const {
+    return visible_ && owner_.isVisible() && owner_.rect().intersects(pixelBounds()) &&
+           !isCoveredBySibling(owner_);
+}
+
+bool isCoveredBySibling(const QWidget& widget) {
+    for (const QWidget* w = &widget; w && !w->isWindow(); w = w->parentWidget()) {
+        const QObjectList& siblings = w->parentWidget()->children();
+        // Children are stacked in list order, the last in front.
+        for (qsizetype i = siblings.indexOf(w) + 1; i < siblings.size(); ++i) {
+            const auto* above = qobject_cast<const QWidget*>(siblings[i]);
+            if (above && !above->isWindow() && !above->isHidden() &&
+                above->geometry().contains(w->geometry()))
+                return true;
+        }
+    }
+    return false;
+}
+
+void Element::ownTextChanged() {
+    if (accessibleName_.isEmpty())
+        tellScreenReaders(*this, QAccessible::NameChanged);
 }
 
 void Element::changed(const QRect& before) {
@@ -42,6 +108,7 @@ void Element::changed(const QRect& before) {
 Container::Container(QWidget* parent)
     : Placed<QWidget>(parent) {
     setMouseTracking(true);
+    installAccessibility();
 }
 
 Container::~Container() {
@@ -67,6 +134,10 @@ void Container::stackChildWindows(const QList<QWidget*>& storedOrder) {
         (*it)->raise();
 }
 
+bool Container::actsOnClick() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&Container::clicked));
+}
+
 void Container::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setClipRegion(event->region());
@@ -81,6 +152,33 @@ void Container::paintEvent(QPaintEvent* event) {
         e->paint(painter);
         painter.restore();
     }
+    if (focusMark_) {
+        // Dotted and inverted, so it shows on black, on white and on any picture.
+        painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+        painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(FocusMarkInset, FocusMarkInset, -FocusMarkInset - 1,
+                                         -FocusMarkInset - 1));
+    }
+}
+
+void Container::focusInEvent(QFocusEvent* event) {
+    // Only the keyboard's way here shows the mark: a click that gives the focus changes nothing
+    // a mouse user sees.
+    const Qt::FocusReason why = event->reason();
+    focusMark_ = why == Qt::TabFocusReason || why == Qt::BacktabFocusReason ||
+                 why == Qt::ShortcutFocusReason;
+    if (focusMark_)
+        update();
+    QWidget::focusInEvent(event);
+}
+
+void Container::focusOutEvent(QFocusEvent* event) {
+    if (focusMark_) {
+        focusMark_ = false;
+        update();
+    }
+    QWidget::focusOutEvent(event);
 }
 
 bool Container::event(QEvent* event) {

@@ -45,11 +45,28 @@ public:
     const QString& toolTip() const { return toolTip_; }
     void setToolTip(const QString& tip) { toolTip_ = tip; }
 
+    // What a screen reader calls the element: the name set here, or else its own text (a
+    // label's caption); empty for an element that shows no text and was given no name.
+    QString accessibleName() const;
+    void setAccessibleName(const QString& name);
+    // What a screen reader says after the name: the text set here, or else the tool tip.
+    QString accessibleDescription() const;
+    void setAccessibleDescription(const QString& description);
+    // Whether a click on the element does something: someone listens to clicked().
+    bool actsOnClick() const;
+    // Whether any of the element lies on view: shown, in a shown container, inside its bounds.
+    bool isShowing() const;
+
 signals:
     void clicked();
     void pointerMoved();
 
 protected:
+    // The element's own text for a screen reader, when it was given no name.
+    virtual QString ownText() const { return {}; }
+    // Tells a screen reader that the element's name changed, if it has no name of its own.
+    void ownTextChanged();
+
     // Repaints what the element covered before and covers now.
     void changed(const QRect& before);
     void changed() { changed(pixelBounds()); }
@@ -66,7 +83,13 @@ private:
     Container& owner_;
     bool visible_ = true;
     QString toolTip_;
+    QString accessibleName_;
+    QString accessibleDescription_;
 };
+
+// Whether a child window lies wholly under another one stacked in front of it (as the tuner's
+// panels lie under the one in front), or inside one that does.
+bool isCoveredBySibling(const QWidget& widget);
 
 // A window's client area, a frame or a picture box: holds drawn elements in their stored order
 // (the first stored lies in front) and child windows, which lie in front of every drawn element.
@@ -86,6 +109,9 @@ public:
     // Puts this container's child windows in their stored order, the first stored in front.
     void stackChildWindows(const QList<QWidget*>& storedOrder);
 
+    // Whether a click on the container does something: someone listens to clicked().
+    bool actsOnClick() const;
+
 signals:
     // A click with the left button anywhere on the container, elements included: pressed and
     // released on it; or, as on a button, the space bar while the container has the focus (it
@@ -100,6 +126,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     // Drawn between the background and the elements (a frame's border, a picture box's picture).
     virtual void paintContent(QPainter&) {}
 
@@ -112,6 +140,7 @@ private:
     ColourValue backColour_ = ButtonFaceColour;
     QPointer<Element> pressed_; // the element a click started on
     bool pressedHere_ = false;  // a click started on the container
+    bool focusMark_ = false;    // the keyboard brought the focus here: show where it is
 };
 
 } // namespace plektaro::toolkit

@@ -57,6 +57,13 @@ void Label::paint(QPainter& painter) const {
                      caption_);
 }
 
+void Label::setCaption(const QString& caption) {
+    if (caption == caption_)
+        return;
+    show(caption_, caption);
+    ownTextChanged();
+}
+
 void Line::setEnds(const LineEnds& ends) {
     if (ends == ends_)
         return;

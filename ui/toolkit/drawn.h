@@ -16,7 +16,7 @@ public:
     using Element::Element;
 
     QString caption() const { return caption_; }
-    void setCaption(const QString& caption) { show(caption_, caption); }
+    void setCaption(const QString& caption);
     ColourValue backColour() const { return backColour_; }
     void setBackColour(ColourValue colour) { show(backColour_, colour); }
     ColourValue foreColour() const { return foreColour_; }
@@ -29,6 +29,9 @@ public:
 
     void paint(QPainter& painter) const override;
     bool receivesMouse() const override { return true; }
+
+protected:
+    QString ownText() const override { return caption_; }
 
 private:
     QString caption_;

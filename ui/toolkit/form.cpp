@@ -5,6 +5,9 @@
 #include <QIcon>
 #include <QMenuBar>
 
+#include <algorithm>
+#include <utility>
+
 namespace plektaro::toolkit {
 
 namespace {
@@ -48,6 +51,31 @@ std::vector<QAction*> Form::addMenus(std::span<const MenuRow> rows) {
     }
     placeWindow();
     return items;
+}
+
+namespace {
+// The child windows of `parent`, in reading order, a frame's or picture box's followed by its own.
+void inReadingOrder(const QWidget& parent, QList<QWidget*>& out) {
+    QList<QWidget*> children = parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    children.removeIf([](const QWidget* w) { return w->isWindow(); });
+    std::stable_sort(children.begin(), children.end(), [](const QWidget* a, const QWidget* b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    for (QWidget* child : children) {
+        out.append(child);
+        // A frame's or picture box's controls; a combo box's own parts stay its business.
+        if (const auto* container = qobject_cast<const Container*>(child))
+            inReadingOrder(*container, out);
+    }
+}
+} // namespace
+
+void Form::orderTabsByPlace() {
+    QList<QWidget*> all;
+    inReadingOrder(client(), all);
+    all.removeIf([](const QWidget* w) { return !(w->focusPolicy() & Qt::TabFocus); });
+    for (qsizetype i = 1; i < all.size(); ++i)
+        QWidget::setTabOrder(all[i - 1], all[i]);
 }
 
 void Form::failNoControl(std::string_view name) const {

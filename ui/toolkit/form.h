@@ -15,6 +15,9 @@ class QAction;
 
 namespace plektaro::toolkit {
 
+class Controls;
+struct ControlRow;
+
 // A screen's window: its client area has a fixed size and its top left corner a fixed place on
 // the screen (the menu bar lies outside it). Caption "Plektaro v1.0", black background, the
 // program's icon, no minimise or maximise button, not resizable.
@@ -60,6 +63,10 @@ public:
     // The items of the menus the window was made with, in the order of their rows.
     const std::vector<QAction*>& menuItems() const { return menuItems_; }
 
+    // Every control buildLayout made in the window, in row order: for code that walks all of
+    // them (tests, accessibility checks). Screens keep their typed handles.
+    const std::vector<QObject*>& layoutControls() const { return layoutControls_; }
+
     // The control of that name and type, for code that knows controls by name only (tests,
     // tools). Screens keep the handles their layout gave them. A name that is not there stops
     // the program, in every build.
@@ -69,6 +76,11 @@ public:
             failNoControl(name);
         return *found;
     }
+
+    // Makes Tab visit the controls that take the keyboard in the order a reader's eye meets
+    // them: top to bottom, then left to right, the contents of a frame right after the frame.
+    // Controls made later go to the end of the order.
+    void orderTabsByPlace();
 
     // Run once when the window is created, and on a close request before it is destroyed.
     virtual void loadHandling() {}
@@ -87,6 +99,8 @@ private:
     FormSpec window_;
     Container* client_;
     std::vector<QAction*> menuItems_;
+    std::vector<QObject*> layoutControls_;
+    friend Controls buildLayout(Form& form, std::span<const ControlRow> rows);
 };
 
 } // namespace plektaro::toolkit

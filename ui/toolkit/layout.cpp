@@ -105,6 +105,7 @@ Controls buildLayout(Form& form, std::span<const ControlRow> rows) {
     }
     for (auto it = childWindows.begin(); it != childWindows.end(); ++it)
         it.key()->stackChildWindows(it.value());
+    form.layoutControls_.insert(form.layoutControls_.end(), made.begin(), made.end());
     return Controls(std::move(made));
 }
 

@@ -1,8 +1,11 @@
 #include "web_panel.h"
 
 #include "bridge_rules.h"
+#include "form.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QKeyEvent>
 
 namespace plektaro::toolkit {
 
@@ -13,6 +16,8 @@ WebPanel::WebPanel(QWidget* parent)
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::black);
     setPalette(p);
+    // Tab reaches the page view first; see leaveByKeyboard().
+    qApp->installEventFilter(this);
 }
 
 WebPanel::~WebPanel() {
@@ -46,6 +51,40 @@ void WebPanel::attach(sponsor::PanelEngine& engine) {
     QWidget& shown = view_->widget();
     shown.setGeometry(rect());
     shown.show();
+    // The panel takes the keyboard for its view, so Tab finds it in its place among the
+    // window's controls (the view came after the window put them in order).
+    setFocusPolicy(shown.focusPolicy());
+    setFocusProxy(&shown);
+    if (auto* form = qobject_cast<Form*>(window()))
+        form->orderTabsByPlace();
+}
+
+bool WebPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return Placed<QWidget>::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool tab = key->key() == Qt::Key_Tab && !(key->modifiers() & ~Qt::KeypadModifier);
+    const bool backtab = key->key() == Qt::Key_Backtab ||
+                         (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ShiftModifier);
+    auto* target = static_cast<QWidget*>(watched);
+    if ((tab || backtab) && isAncestorOf(target))
+        return leaveByKeyboard(tab);
+    return Placed<QWidget>::eventFilter(watched, event);
+}
+
+bool WebPanel::leaveByKeyboard(bool forward) {
+    // The engine keeps Tab inside its page (on a screen whose only other stop is the other
+    // panel it never came out), so Tab and Shift+Tab pass the panel as one stop: the focus goes
+    // to the next control outside it in the window's order.
+    for (QWidget* w = forward ? nextInFocusChain() : previousInFocusChain(); w != this;
+         w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (isAncestorOf(w) || w->window() != window() || !(w->focusPolicy() & Qt::TabFocus) ||
+            !w->isVisible() || !w->isEnabled())
+            continue;
+        w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return true; // nothing else takes the keyboard: the focus stays
 }
 
 void WebPanel::showAddress() {

@@ -54,6 +54,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The attacher gives the panel its view, and in a later turn of the event loop asks it for
@@ -61,6 +62,8 @@ private:
     friend class sponsor::PanelAttacher;
     void attach(sponsor::PanelEngine& engine);
     void showAddress();
+    // Moves the focus to the next (or previous) control outside the panel; true: key used.
+    bool leaveByKeyboard(bool forward);
 
     void pageDataNotice(const QString& name, const QVariant& value) override;
     void pageNoticeOne() override;

@@ -87,6 +87,7 @@ constexpr std::string_view ViewMenu = "mnuvoo";
 constexpr Handle<Frame> Frame1 = handleOf<Frame>(Layout, "Frame1");
 constexpr Handle<Frame> Frame2 = handleOf<Frame>(Layout, "Frame2");
 constexpr Handle<Frame> frame3 = handleOf<Frame>(Layout, "frame3");
+constexpr Handle<Line> Line1 = handleOf<Line>(Layout, "Line1");
 // The Tunings items, by their menu rows ("std" with a mark, to keep clear of the namespace).
 constexpr std::size_t std_ = menuItemRow(Menus, "std");
 constexpr std::size_t dd = menuItemRow(Menus, "dd");
@@ -219,11 +220,15 @@ Tuner::Tuner(const sound::SoundPlayerFactory& makePlayer,
         Image& image = controls_[PictureImages[i]];
         connect(&image, &Element::clicked, this, [this, i] { play(i); });
         const StringSoundRow& sound = rowOf(soundFor(tuningOf(picture.frame), picture.string));
-        image.setToolTip(tr("String %1, %2%3: click or press %1 to hear it")
-                             .arg(picture.string)
-                             .arg(text::toQString(sound.note))
-                             .arg(sound.octave));
+        const QString string = tr("String %1, %2%3")
+                                   .arg(picture.string)
+                                   .arg(text::toQString(sound.note))
+                                   .arg(sound.octave);
+        image.setToolTip(tr("%1: click or press %2 to hear it").arg(string).arg(picture.string));
+        image.setAccessibleName(string);
     }
+    setAccessibleDescription(tr("Tuner"));
+    controls_[Line1].setAccessibleName(tr("Divider"));
     // A window shortcut, so the keys work whatever has the focus in the window.
     for (StringIndex string = FirstString; string <= LastString; ++string) {
         auto* key = new QShortcut(QKeySequence(Qt::Key_0 + string), this);

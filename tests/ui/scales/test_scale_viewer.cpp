@@ -7,6 +7,7 @@
 #include "ui/toolkit/layout.h"
 #include "ui/toolkit/windows.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -130,6 +131,25 @@ TEST_F(ScaleViewerFixture, APickedPairShowsItsFileAndStaysUntilTheNextClick) {
 
     choose(scale(), "Lydian");
     EXPECT_EQ(shown(), dorian) << "choosing alone loads nothing";
+}
+
+TEST_F(ScaleViewerFixture, ThePictureTellsAScreenReaderItsScaleOrWhyNoneShows) {
+    const auto said = [this] {
+        return QAccessible::queryAccessibleInterface(&box())->text(QAccessible::Description);
+    };
+    EXPECT_EQ(said(), "No scale on view");
+    put("DorianE.bmp", Qt::red);
+    pick("Dorian", "E");
+    click();
+    EXPECT_EQ(said(), "Dorian in E: E F\u266F G A B C\u266F D");
+    pick("Ionian/Major", "C");
+    click(); // no such file here
+    EXPECT_EQ(said(), box().notice());
+    EXPECT_TRUE(said().startsWith("Cannot show MajorC.bmp"));
+    const auto labels =
+        QAccessible::queryAccessibleInterface(&scale())->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0].first->text(QAccessible::Name), "Scale:");
 }
 
 TEST_F(ScaleViewerFixture, TypedTextsWorkLikeChoicesFromTheList) {
