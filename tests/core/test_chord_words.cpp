@@ -80,6 +80,21 @@ TEST(ChordWords, AShapeChangedOnTheDiagramIsReadAsItStands) {
               "high E open (E4)");
 }
 
+// A left-handed diagram has every marker at its mirrored place; it reads as the right-handed one,
+// named by the chart's name box or not.
+TEST(ChordWords, ALeftHandedDiagramReadsAsTheRightHandedOne) {
+    for (const char* name : {"C Major", "F Major", "D Major"}) {
+        SCOPED_TRACE(name);
+        const ChordEntry& entry = *findChord(ChordList::CToF, name);
+        const ChordView left = viewOf(entry, Handedness::Left);
+        EXPECT_EQ(diagramInWords(name, left.openTicks, left.markerPositions, Handedness::Left),
+                  chordInWords(entry));
+        EXPECT_EQ(
+            diagramOnViewInWords(name, left.openTicks, left.markerPositions, Handedness::Left),
+            chordInWords(entry));
+    }
+}
+
 TEST(ChordWords, TheNameBoxNamesTheDiagramOnlyWhileItShowsThatChord) {
     const ChordView c = viewOf(*findChord(ChordList::CToF, "C Major"));
     const std::string cMajor = chordInWords(*findChord(ChordList::CToF, "C Major"));
