@@ -134,11 +134,20 @@ ScaleDiagram diagramFor(std::size_t scale, std::size_t tonic, AccidentalSigns si
 std::string scaleInWords(std::size_t scale, std::size_t tonic) {
     const ScaleDiagram diagram = diagramFor(scale, tonic, MusicSigns);
     const std::string spelled = noteText(diagram.tonic, MusicSigns);
-    std::string words = std::string(Scales.at(scale).title) + " in " +
-                        (diagram.pickedAs.empty() ? spelled : diagram.pickedAs + "/" + spelled) +
-                        ":";
-    for (const NoteName& note : diagram.notes)
-        words += " " + noteText(note, MusicSigns);
+    // Appended piece by piece: g++ 12 optimising `"literal" + std::string` warns of an overlap
+    // that cannot happen (-Wrestrict), which stops the optimised build.
+    std::string words(Scales.at(scale).title);
+    words += " in ";
+    if (!diagram.pickedAs.empty()) {
+        words += diagram.pickedAs;
+        words += '/';
+    }
+    words += spelled;
+    words += ':';
+    for (const NoteName& note : diagram.notes) {
+        words += ' ';
+        words += noteText(note, MusicSigns);
+    }
     return words;
 }
 
