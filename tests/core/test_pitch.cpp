@@ -49,7 +49,7 @@ TEST(PitchClassOf, ReadsSharpsAndFlatsAcrossTheOctaveBoundary) {
 TEST(PitchClassOf, AnyOtherTextIsNoNote) {
     for (std::string_view text : {"", "H", "c", "e", "b", "bb", "#", "C##", "Cbb", "C#b", "Cx",
                                   " C", "C ", "C#m", "C\xE2\x99\xAF"}) { // the last: C and a ♯
-        SCOPED_TRACE("\"" + std::string(text) + "\"");
+        SCOPED_TRACE(::testing::Message() << '"' << text << '"');
         EXPECT_EQ(pitchClassOf(text), -1);
     }
 }
