@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The test command: installs every package the tests need, then builds and runs the whole suite
-# twice, once plainly (dev preset) and once under AddressSanitizer + UndefinedBehaviorSanitizer,
+# The test command: installs every package the tests need, builds the optimised program as the
+# run command does, then builds and runs the whole suite twice, once plainly (dev preset) and once under AddressSanitizer + UndefinedBehaviorSanitizer,
 # with a null sink on PulseAudio, then the tests that listen to the sink again on PipeWire, and
 # gives each fuzz target a short run (PLEKTARO_FUZZ_SECONDS each, 20 by default).
 # Exits non-zero on any failure, and at once when the test display or the sound sink does not
@@ -16,6 +16,11 @@ trap 'stop_pipewire_sink; stop_test_services' EXIT
 export PLEKTARO_REQUIRE_SERVICES=1
 
 jobs=$(nproc)
+# The run command's optimised build first: g++ warns of other things at -O2, and warnings are errors.
+echo "== release: configure and build"
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs"
+
 for preset in dev asan; do
     echo "== $preset: configure and build"
     cmake --preset "$preset" >/dev/null
