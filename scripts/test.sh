@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The test command: installs every package the tests need, builds the optimised program as the
-# run command does, then builds and runs the whole suite twice, once plainly (dev preset) and once under AddressSanitizer + UndefinedBehaviorSanitizer,
-# with a null sink on PulseAudio, then the tests that listen to the sink again on PipeWire, and
-# gives each fuzz target a short run (PLEKTARO_FUZZ_SECONDS each, 20 by default).
+# run command does, then builds and runs the whole suite twice, once plainly (dev preset) and once
+# under AddressSanitizer + UndefinedBehaviorSanitizer, with a null sink on PulseAudio, then the
+# tests that listen to the sink again on PipeWire, and gives each fuzz target a short run
+# (PLEKTARO_FUZZ_SECONDS each, 20 by default).
 # Exits non-zero on any failure, and at once when the test display or the sound sink does not
 # come up: under this command no test may skip for want of them (PLEKTARO_REQUIRE_SERVICES).
 set -euo pipefail
