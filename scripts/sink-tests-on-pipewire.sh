@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the sound tests that listen to the sink (ctest label "sink", with their load beside them)
 # on a private PipeWire with a null sink, at PipeWire's usual cycle and with the graph forced to
-# 1024 frames, after the dev preset is built: the part of the test command (scripts/test.sh)
-# that proves the sound on PipeWire, alone. Exits non-zero when a run fails.
+# 1024 frames, after the dev preset is built (scripts/test.sh builds it). Exits non-zero when a run
+# fails. Not yet part of the test command: beside the tests' load a run here fails now and then
+# (see the README's "Sound that holds on a busy machine").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh

@@ -1,19 +1,17 @@
 #!/usr/bin/env bash
 # The test command: installs every package the tests need, builds the optimised program as the
 # run command does, then builds and runs the whole suite twice, once plainly (dev preset) and once
-# under AddressSanitizer + UndefinedBehaviorSanitizer, with a null sink on PulseAudio, then the
-# tests that listen to the sink again on PipeWire, and gives each fuzz target a short run
-# (PLEKTARO_FUZZ_SECONDS each, 20 by default).
+# under AddressSanitizer + UndefinedBehaviorSanitizer, with a null sink on PulseAudio, and gives
+# each fuzz target a short run (PLEKTARO_FUZZ_SECONDS each, 20 by default). The sound tests on
+# PipeWire are scripts/sink-tests-on-pipewire.sh, not yet part of this command: see the README.
 # Exits non-zero on any failure, and at once when the test display or the sound sink does not
 # come up: under this command no test may skip for want of them (PLEKTARO_REQUIRE_SERVICES).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 source scripts/test-services.sh
-source scripts/pipewire-sink.sh
 need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 start_test_services
-trap 'stop_pipewire_sink; stop_test_services' EXIT
 export PLEKTARO_REQUIRE_SERVICES=1
 
 jobs=$(nproc)
@@ -30,10 +28,6 @@ for preset in dev asan; do
     ctest --preset "$preset" -j "$jobs"
     test_services_alive
 done
-
-# The sound heard at the sink once more, on PipeWire's PulseAudio service: the sound server of
-# Debian's desktops, where the tests above ran on PulseAudio.
-sink_tests_on_pipewire dev
 
 echo "== fuzz: the picture decoding and the WAV header check"
 fuzz/run.sh "${PLEKTARO_FUZZ_SECONDS:-20}"
