@@ -1,8 +1,8 @@
-#include "shell.h"
+#include <plektaro/app/shell.h>
 
-#include "ui/diagnostics/diagnostics.h"
-#include "ui/sponsor/panel_engine_loader.h"
-#include "ui/toolkit/appearance.h"
+#include <plektaro/ui/diagnostics/diagnostics.h>
+#include <plektaro/ui/sponsor/panel_engine_loader.h>
+#include <plektaro/ui/toolkit/appearance.h>
 
 #include <QApplication>
 

@@ -1,15 +1,15 @@
-#include "shell.h"
+#include <plektaro/app/shell.h>
 
-#include "audio/tick.h"
+#include <plektaro/audio/tick.h>
 
-#include "ui/chord_chart/chord_chart.h"
-#include "ui/main_menu/main_menu.h"
-#include "ui/scales/scale_viewer.h"
-#include "ui/sponsor/sponsor_panels.h"
-#include "ui/text/text.h"
-#include "ui/toolkit/drawn.h"
-#include "ui/toolkit/layout.h"
-#include "ui/tuner/tuner.h"
+#include <plektaro/ui/chord_chart/chord_chart.h>
+#include <plektaro/ui/main_menu/main_menu.h>
+#include <plektaro/ui/scales/scale_viewer.h>
+#include <plektaro/ui/sponsor/sponsor_panels.h>
+#include <plektaro/ui/text/text.h>
+#include <plektaro/ui/toolkit/drawn.h>
+#include <plektaro/ui/toolkit/layout.h>
+#include <plektaro/ui/tuner/tuner.h>
 
 #include <QAction>
 #include <QPixmapCache>

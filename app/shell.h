@@ -1,9 +1,9 @@
 #pragma once
 
-#include "audio/sound_output.h"
-#include "core/screens.h"
-#include "ui/preferences/preferences.h"
-#include "ui/toolkit/form.h"
+#include <plektaro/audio/sound_output.h>
+#include <plektaro/core/screens.h>
+#include <plektaro/ui/preferences/preferences.h>
+#include <plektaro/ui/toolkit/form.h>
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "audio/mixer.h"
+#include <plektaro/audio/mixer.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "audio/pcm.h"
+#include <plektaro/audio/pcm.h>
 
 #include <algorithm>
 #include <bit>

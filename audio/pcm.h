@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/formats/wav_header.h"
+#include <plektaro/core/formats/wav_header.h>
 
 #include <cstddef>
 #include <cstdint>

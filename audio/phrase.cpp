@@ -1,6 +1,6 @@
-#include "audio/phrase.h"
+#include <plektaro/audio/phrase.h>
 
-#include "audio/plucked_string.h"
+#include <plektaro/audio/plucked_string.h>
 
 #include <cstdint>
 

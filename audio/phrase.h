@@ -1,7 +1,7 @@
 #pragma once
 
-#include "audio/pcm.h"
-#include "core/pitch.h"
+#include <plektaro/audio/pcm.h>
+#include <plektaro/core/pitch.h>
 
 #include <cstdint>
 #include <memory>

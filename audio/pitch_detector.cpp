@@ -1,4 +1,4 @@
-#include "audio/pitch_detector.h"
+#include <plektaro/audio/pitch_detector.h>
 
 #include <kiss_fftr.h>
 

@@ -1,4 +1,4 @@
-#include "audio/plucked_string.h"
+#include <plektaro/audio/plucked_string.h>
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // and the scale viewer's runs. All of it is mono 16-bit at OutputRate, and deterministic: the
 // same arguments give the same samples on every machine.
 
-#include "audio/pcm.h"
+#include <plektaro/audio/pcm.h>
 
 #include <cstdint>
 #include <span>

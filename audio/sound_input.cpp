@@ -1,8 +1,8 @@
-#include "audio/sound_input.h"
+#include <plektaro/audio/sound_input.h>
 
-#include "audio/pulse_loop.h"
+#include <plektaro/audio/pulse_loop.h>
 
-#include "audio/warning.h"
+#include <plektaro/audio/warning.h>
 
 #include <pulse/context.h>
 #include <pulse/error.h>

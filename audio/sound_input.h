@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/pitch_detector.h"
+#include <plektaro/audio/pitch_detector.h>
 
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/mixer.h"
+#include <plektaro/audio/mixer.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "audio/tick.h"
+#include <plektaro/audio/tick.h>
 
 #include <algorithm>
 #include <cmath>

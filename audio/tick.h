@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/pcm.h"
+#include <plektaro/audio/pcm.h>
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "audio/warning.h"
+#include <plektaro/audio/warning.h>
 
 #include <algorithm>
 #include <array>

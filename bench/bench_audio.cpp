@@ -3,14 +3,14 @@
 // string made in the same run. And the tuner's ear: what one hop of listening costs on the sound
 // library's thread, against a hop of silence, and how well it reads plucked strings.
 
-#include "audio/phrase.h"
-#include "audio/pitch_detector.h"
-#include "audio/plucked_string.h"
-#include "core/chord_library.h"
-#include "core/fretboard.h"
-#include "core/pitch.h"
-#include "core/scale_catalogue.h"
-#include "tests/support/string_tone.h"
+#include <plektaro/audio/phrase.h>
+#include <plektaro/audio/pitch_detector.h>
+#include <plektaro/audio/plucked_string.h>
+#include <plektaro/core/chord_library.h>
+#include <plektaro/core/fretboard.h>
+#include <plektaro/core/pitch.h>
+#include <plektaro/core/scale_catalogue.h>
+#include <plektaro/tests/support/string_tone.h>
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,12 @@
 // Cost of the content generator: drawing and writing all scale pictures, drawing them alone,
 // and making the string sounds.
 
-#include "audio/plucked_string.h"
-#include "core/scale_catalogue.h"
-#include "core/tunings.h"
-#include "tools/content/content_writer.h"
-#include "tools/content/scale_model.h"
-#include "tools/content/scale_picture.h"
+#include <plektaro/audio/plucked_string.h>
+#include <plektaro/core/scale_catalogue.h>
+#include <plektaro/core/tunings.h>
+#include <plektaro/tools/content/content_writer.h>
+#include <plektaro/tools/content/scale_model.h>
+#include <plektaro/tools/content/scale_picture.h>
 
 #include <QGuiApplication>
 

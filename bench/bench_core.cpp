@@ -2,10 +2,10 @@
 // viewOf, and the diagram told in words for screen readers) and a press of the scale viewer's
 // button (PictureFileFor).
 
-#include "core/chord_library.h"
-#include "core/chord_words.h"
-#include "core/fretboard.h"
-#include "core/scale_catalogue.h"
+#include <plektaro/core/chord_library.h>
+#include <plektaro/core/chord_words.h>
+#include <plektaro/core/fretboard.h>
+#include <plektaro/core/scale_catalogue.h>
 
 #include <benchmark/benchmark.h>
 

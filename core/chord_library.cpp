@@ -1,6 +1,6 @@
-#include "chord_library.h"
+#include <plektaro/core/chord_library.h>
 
-#include "core/table_checks.h"
+#include <plektaro/core/table_checks.h>
 
 #include <algorithm>
 

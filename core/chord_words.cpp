@@ -1,7 +1,7 @@
-#include "core/chord_words.h"
+#include <plektaro/core/chord_words.h>
 
-#include "core/fretboard.h"
-#include "core/tunings.h"
+#include <plektaro/core/fretboard.h>
+#include <plektaro/core/tunings.h>
 
 namespace plektaro {
 

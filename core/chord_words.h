@@ -2,10 +2,10 @@
 
 // The chord chart's diagram and tablature told in words, for a listener who cannot see them.
 
-#include "core/chord_library.h"
-#include "core/handedness.h"
-#include "core/pitch.h"
-#include "core/units.h"
+#include <plektaro/core/chord_library.h>
+#include <plektaro/core/handedness.h>
+#include <plektaro/core/pitch.h>
+#include <plektaro/core/units.h>
 
 #include <array>
 #include <string>

@@ -1,6 +1,6 @@
-#include "fretboard.h"
+#include <plektaro/core/fretboard.h>
 
-#include "core/tunings.h"
+#include <plektaro/core/tunings.h>
 
 #include <string_view>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/chord_library.h"
-#include "core/handedness.h"
-#include "core/pitch.h"
-#include "core/units.h"
+#include <plektaro/core/chord_library.h>
+#include <plektaro/core/handedness.h>
+#include <plektaro/core/pitch.h>
+#include <plektaro/core/units.h>
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "core/pitch.h"
+#include <plektaro/core/pitch.h>
 
 #include <cmath>
 

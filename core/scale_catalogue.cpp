@@ -1,4 +1,4 @@
-#include "core/scale_catalogue.h"
+#include <plektaro/core/scale_catalogue.h>
 
 namespace plektaro {
 

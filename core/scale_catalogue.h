@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/handedness.h"
-#include "core/pitch.h"
-#include "core/scale_formula.h"
-#include "core/table_checks.h"
+#include <plektaro/core/handedness.h>
+#include <plektaro/core/pitch.h>
+#include <plektaro/core/scale_formula.h>
+#include <plektaro/core/table_checks.h>
 
 #include <algorithm>
 #include <array>

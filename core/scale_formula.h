@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/pitch.h"
+#include <plektaro/core/pitch.h>
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "screens.h"
+#include <plektaro/core/screens.h>
 
-#include "core/table_checks.h"
+#include <plektaro/core/table_checks.h>
 
 #include <algorithm>
 #include <utility>

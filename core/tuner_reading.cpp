@@ -1,4 +1,4 @@
-#include "core/tuner_reading.h"
+#include <plektaro/core/tuner_reading.h>
 
 #include <array>
 #include <cmath>

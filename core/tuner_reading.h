@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/pitch.h"
-#include "core/tunings.h"
+#include <plektaro/core/pitch.h>
+#include <plektaro/core/tunings.h>
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/pitch.h"
-#include "core/table_checks.h"
-#include "core/units.h"
+#include <plektaro/core/pitch.h>
+#include <plektaro/core/table_checks.h>
+#include <plektaro/core/units.h>
 
 #include <algorithm>
 #include <array>

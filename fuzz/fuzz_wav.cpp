@@ -1,8 +1,8 @@
 // libFuzzer entry for the WAV header check that guards the sound player, and for the decoder
 // behind it. The first eight bytes choose the file size the check is told about, so sizes that
 // disagree with the bytes are tried too; the decoder gets the rest as a whole file.
-#include "audio/pcm.h"
-#include "core/formats/wav_header.h"
+#include <plektaro/audio/pcm.h>
+#include <plektaro/core/formats/wav_header.h>
 
 #include <cstdint>
 #include <cstring>

@@ -2,14 +2,14 @@
 // choice event runs the handler, and the frames are painted synchronously. Every pick cycles
 // through all chords of both pickers; each pick is timed on its own and the median reported.
 
-#include "app/shell.h"
-#include "bench/support/widget_bench.h"
-#include "core/chord_library.h"
-#include "ui/chord_chart/chord_chart.h"
-#include "ui/chord_chart/chord_chart_layout.h"
-#include "ui/sponsor/sponsor_panels.h"
-#include "ui/toolkit/appearance.h"
-#include "ui/toolkit/windows.h"
+#include <plektaro/app/shell.h>
+#include <plektaro/bench/support/widget_bench.h>
+#include <plektaro/core/chord_library.h>
+#include <plektaro/ui/chord_chart/chord_chart.h>
+#include <plektaro/ui/chord_chart/chord_chart_layout.h>
+#include <plektaro/ui/sponsor/sponsor_panels.h>
+#include <plektaro/ui/toolkit/appearance.h>
+#include <plektaro/ui/toolkit/windows.h>
 
 #include <QApplication>
 

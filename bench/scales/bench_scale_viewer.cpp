@@ -2,12 +2,12 @@
 // its box, with a picture the size of the box (473 x 169 pixels, 24 bits per pixel), and the
 // parts of it: reading and checking the file, and decoding bytes already in memory.
 
-#include "bench/support/widget_bench.h"
-#include "ui/scales/picture_loader.h"
-#include "ui/scales/scale_viewer.h"
-#include "ui/sponsor/sponsor_panels.h"
-#include "ui/toolkit/appearance.h"
-#include "ui/toolkit/windows.h"
+#include <plektaro/bench/support/widget_bench.h>
+#include <plektaro/ui/scales/picture_loader.h>
+#include <plektaro/ui/scales/scale_viewer.h>
+#include <plektaro/ui/sponsor/sponsor_panels.h>
+#include <plektaro/ui/toolkit/appearance.h>
+#include <plektaro/ui/toolkit/windows.h>
 
 #include <QApplication>
 #include <QBuffer>

@@ -10,13 +10,13 @@
 // held up), the PSS of the whole process tree (the program and the engine's helper
 // processes) with the main screen only, then opens the other three screens and prints the
 // tree's PSS with all four screens open.
-#include "app/shell.h"
-#include "tests/support/process_tree.h"
-#include "ui/main_menu/main_menu.h"
-#include "ui/sponsor/panel_engine_loader.h"
-#include "ui/toolkit/appearance.h"
-#include "ui/toolkit/web_panel.h"
-#include "ui/toolkit/windows.h"
+#include <plektaro/app/shell.h>
+#include <plektaro/tests/support/process_tree.h>
+#include <plektaro/ui/main_menu/main_menu.h>
+#include <plektaro/ui/sponsor/panel_engine_loader.h>
+#include <plektaro/ui/toolkit/appearance.h>
+#include <plektaro/ui/toolkit/web_panel.h>
+#include <plektaro/ui/toolkit/windows.h>
 
 #include <QApplication>
 #include <QElapsedTimer>

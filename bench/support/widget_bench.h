@@ -1,7 +1,7 @@
 #pragma once
 
 // What every widget benchmark program does around its benchmarks.
-#include "ui/toolkit/appearance.h"
+#include <plektaro/ui/toolkit/appearance.h>
 
 #include <QApplication>
 

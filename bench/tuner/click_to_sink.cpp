@@ -20,21 +20,21 @@
 //
 // Needs a display with XTEST and a sound server with a null sink: run it through
 // bench/tuner/click_to_sink.sh, which starts both.
-#include "audio/phrase.h"
-#include "core/chord_library.h"
-#include "core/fretboard.h"
-#include "core/tunings.h"
-#include "tests/support/sound_analysis.h"
-#include "tests/ui/tuner/sink_recorder.h"
-#include "tests/ui/tuner/tone_file.h"
-#include "ui/chord_chart/chord_chart.h"
-#include "ui/chord_chart/chord_chart_layout.h"
-#include "ui/sponsor/sponsor_panels.h"
-#include "ui/toolkit/appearance.h"
-#include "ui/toolkit/drawn.h"
-#include "ui/toolkit/geometry.h"
-#include "ui/toolkit/windows.h"
-#include "ui/tuner/tuner.h"
+#include <plektaro/audio/phrase.h>
+#include <plektaro/core/chord_library.h>
+#include <plektaro/core/fretboard.h>
+#include <plektaro/core/tunings.h>
+#include <plektaro/tests/support/sound_analysis.h>
+#include <plektaro/tests/ui/tuner/sink_recorder.h>
+#include <plektaro/tests/ui/tuner/tone_file.h>
+#include <plektaro/ui/chord_chart/chord_chart.h>
+#include <plektaro/ui/chord_chart/chord_chart_layout.h>
+#include <plektaro/ui/sponsor/sponsor_panels.h>
+#include <plektaro/ui/toolkit/appearance.h>
+#include <plektaro/ui/toolkit/drawn.h>
+#include <plektaro/ui/toolkit/geometry.h>
+#include <plektaro/ui/toolkit/windows.h>
+#include <plektaro/ui/tuner/tuner.h>
 
 #include <QApplication>
 #include <QAudioDevice>

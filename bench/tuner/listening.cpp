@@ -17,11 +17,11 @@
 //
 // Prints "figure median target" lines. Needs a sound server with a null sink: run it through
 // bench/tuner/listening.sh, which starts one.
-#include "audio/sound_input.h"
-#include "core/pitch.h"
-#include "tests/support/string_tone.h"
-#include "tests/support/string_tone_wav.h"
-#include "tests/ui/tuner/sink_recorder.h"
+#include <plektaro/audio/sound_input.h>
+#include <plektaro/core/pitch.h>
+#include <plektaro/tests/support/string_tone.h>
+#include <plektaro/tests/support/string_tone_wav.h>
+#include <plektaro/tests/ui/tuner/sink_recorder.h>
 
 #include <QCoreApplication>
 #include <QDir>

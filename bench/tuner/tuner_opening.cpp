@@ -2,12 +2,12 @@
 // 87 seconds each) against opening it over ordinary ones (1 MB of 8-bit mono at 8 kHz): how long
 // the tuner's constructor keeps the user interface waiting, and how much memory the nine sounds
 // hold once they are decoded. Both sets are opened in the same program, turn about.
-#include "audio/sound_output.h"
-#include "bench/support/widget_bench.h"
-#include "core/formats/little_endian.h"
-#include "core/tunings.h"
-#include "ui/sound/sound_player.h"
-#include "ui/tuner/tuner.h"
+#include <plektaro/audio/sound_output.h>
+#include <plektaro/bench/support/widget_bench.h>
+#include <plektaro/core/formats/little_endian.h>
+#include <plektaro/core/tunings.h>
+#include <plektaro/ui/sound/sound_player.h>
+#include <plektaro/ui/tuner/tuner.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "core/formats/wav_file.h"
+#include <plektaro/core/formats/wav_file.h>
 
-#include "core/formats/little_endian.h"
+#include <plektaro/core/formats/little_endian.h>
 
 #include <fstream>
 #include <limits>

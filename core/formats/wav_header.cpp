@@ -1,6 +1,6 @@
-#include "core/formats/wav_header.h"
+#include <plektaro/core/formats/wav_header.h>
 
-#include "core/formats/little_endian.h"
+#include <plektaro/core/formats/little_endian.h>
 
 #include <array>
 

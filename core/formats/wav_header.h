@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/formats/reason_table.h"
+#include <plektaro/core/formats/reason_table.h>
 
 #include <array>
 #include <cstddef>

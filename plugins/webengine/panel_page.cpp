@@ -1,7 +1,7 @@
-#include "panel_page.h"
+#include <plektaro/plugins/webengine/panel_page.h>
 
-#include "bridge_rules.h"
-#include "page_address.h"
+#include <plektaro/interfaces/bridge_rules.h>
+#include <plektaro/interfaces/page_address.h>
 
 #include <QApplication>
 #include <QAuthenticator>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel_engine.h"
+#include <plektaro/interfaces/panel_engine.h>
 
 #include <QElapsedTimer>
 #include <QPointer>

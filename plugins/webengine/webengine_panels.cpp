@@ -1,9 +1,9 @@
-#include "webengine_panels.h"
+#include <plektaro/plugins/webengine/webengine_panels.h>
 
-#include "panel_page.h"
+#include <plektaro/plugins/webengine/panel_page.h>
 
-#include "bridge_rules.h"
-#include "diagnostics.h"
+#include <plektaro/interfaces/bridge_rules.h>
+#include <plektaro/ui/diagnostics/diagnostics.h>
 
 #include <QFileInfo>
 #include <QWebEngineDownloadRequest>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "panel_engine.h"
-#include "panel_page.h"
+#include <plektaro/interfaces/panel_engine.h>
+#include <plektaro/plugins/webengine/panel_page.h>
 
 #include <QObject>
 #include <QPointer>

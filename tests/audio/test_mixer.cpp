@@ -1,5 +1,5 @@
-#include "audio/mixer.h"
-#include "tests/support/counting_heap.h"
+#include <plektaro/audio/mixer.h>
+#include <plektaro/tests/support/counting_heap.h>
 
 #include <gtest/gtest.h>
 

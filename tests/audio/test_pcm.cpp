@@ -1,6 +1,6 @@
-#include "audio/pcm.h"
+#include <plektaro/audio/pcm.h>
 
-#include "core/formats/little_endian.h"
+#include <plektaro/core/formats/little_endian.h>
 
 #include <gtest/gtest.h>
 

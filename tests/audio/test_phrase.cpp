@@ -1,8 +1,8 @@
 // A phrase as the screens ask for it, rendered to the stereo clip the output plays.
 
-#include "audio/phrase.h"
-#include "audio/plucked_string.h"
-#include "tests/support/pitch_estimate.h"
+#include <plektaro/audio/phrase.h>
+#include <plektaro/audio/plucked_string.h>
+#include <plektaro/tests/support/pitch_estimate.h>
 
 #include <gtest/gtest.h>
 

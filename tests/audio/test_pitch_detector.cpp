@@ -1,11 +1,11 @@
 // The tuner's ear: readings of plucked strings, alone and among noise and mains hum, against the
 // first partial the sound was made with.
 
-#include "audio/pitch_detector.h"
-#include "core/pitch.h"
-#include "core/tunings.h"
-#include "tests/support/counting_heap.h"
-#include "tests/support/string_tone.h"
+#include <plektaro/audio/pitch_detector.h>
+#include <plektaro/core/pitch.h>
+#include <plektaro/core/tunings.h>
+#include <plektaro/tests/support/counting_heap.h>
+#include <plektaro/tests/support/string_tone.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The pitch estimate the sound tests rely on, against tones whose pitch is known exactly.
 
-#include "tests/support/pitch_estimate.h"
+#include <plektaro/tests/support/pitch_estimate.h>
 
 #include <gtest/gtest.h>
 

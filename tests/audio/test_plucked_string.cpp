@@ -1,12 +1,12 @@
 // The plucked-string synthesis: the tuner's tones, strums and runs.
 
-#include "audio/phrase.h"
-#include "audio/plucked_string.h"
-#include "core/chord_library.h"
-#include "core/pitch.h"
-#include "core/scale_catalogue.h"
-#include "core/tunings.h"
-#include "tests/support/pitch_estimate.h"
+#include <plektaro/audio/phrase.h>
+#include <plektaro/audio/plucked_string.h>
+#include <plektaro/core/chord_library.h>
+#include <plektaro/core/pitch.h>
+#include <plektaro/core/scale_catalogue.h>
+#include <plektaro/core/tunings.h>
+#include <plektaro/tests/support/pitch_estimate.h>
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The tuner's input on a sound server of the test's own (a private server on a socket of its
 // own, started and ended by the test): a string played into a null sink and heard through its
 // monitor, no server, a source that goes away.
-#include "audio/sound_input.h"
-#include "tests/support/counting_heap.h"
-#include "tests/support/private_sound_server.h"
-#include "tests/support/services.h"
-#include "tests/support/stderr_capture.h"
-#include "tests/support/string_tone.h"
-#include "tests/support/string_tone_wav.h"
+#include <plektaro/audio/sound_input.h>
+#include <plektaro/tests/support/counting_heap.h>
+#include <plektaro/tests/support/private_sound_server.h>
+#include <plektaro/tests/support/services.h>
+#include <plektaro/tests/support/stderr_capture.h>
+#include <plektaro/tests/support/string_tone.h>
+#include <plektaro/tests/support/string_tone_wav.h>
 
 #include <QFile>
 #include <QProcess>

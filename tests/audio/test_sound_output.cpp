@@ -1,10 +1,10 @@
 // The sound output without a sound server, with one that goes away and comes back, and with one
 // that refuses its stream: a private server on a socket of the test's own, started and ended by
 // the test.
-#include "audio/sound_output.h"
-#include "tests/support/private_sound_server.h"
-#include "tests/support/services.h"
-#include "tests/support/stderr_capture.h"
+#include <plektaro/audio/sound_output.h>
+#include <plektaro/tests/support/private_sound_server.h>
+#include <plektaro/tests/support/services.h>
+#include <plektaro/tests/support/stderr_capture.h>
 
 #include <gtest/gtest.h>
 

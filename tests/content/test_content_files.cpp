@@ -1,12 +1,12 @@
 // Everything the generator writes, read back from disk as the program and a listener meet it.
 
-#include "core/formats/little_endian.h"
-#include "core/scale_catalogue.h"
-#include "core/tunings.h"
-#include "tests/support/pitch_estimate.h"
-#include "tools/content/content_writer.h"
-#include "tools/content/scale_model.h"
-#include "tools/content/scale_picture.h"
+#include <plektaro/core/formats/little_endian.h>
+#include <plektaro/core/scale_catalogue.h>
+#include <plektaro/core/tunings.h>
+#include <plektaro/tests/support/pitch_estimate.h>
+#include <plektaro/tools/content/content_writer.h>
+#include <plektaro/tools/content/scale_model.h>
+#include <plektaro/tools/content/scale_picture.h>
 
 #include <QImage>
 #include <QString>

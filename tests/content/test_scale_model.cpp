@@ -1,4 +1,4 @@
-#include "tools/content/scale_model.h"
+#include <plektaro/tools/content/scale_model.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/formats/bmp_header.h"
+#include <plektaro/core/formats/bmp_header.h>
 
-#include "core/formats/little_endian.h"
+#include <plektaro/core/formats/little_endian.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/chord_library.h"
+#include <plektaro/core/chord_library.h>
 
 #include <gtest/gtest.h>
 

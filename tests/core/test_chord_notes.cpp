@@ -2,9 +2,9 @@
 // for. The notes are worked out here from the name alone, by the rules of harmony, so that the
 // check does not lean on the table it checks.
 
-#include "core/chord_library.h"
-#include "core/fretboard.h"
-#include "core/pitch.h"
+#include <plektaro/core/chord_library.h>
+#include <plektaro/core/fretboard.h>
+#include <plektaro/core/pitch.h>
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // library read back string by string against its shape, the notes worked out here from the
 // open strings' pitches.
 
-#include "core/chord_library.h"
-#include "core/chord_words.h"
-#include "core/fretboard.h"
+#include <plektaro/core/chord_library.h>
+#include <plektaro/core/chord_words.h>
+#include <plektaro/core/fretboard.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/fretboard.h"
+#include <plektaro/core/fretboard.h>
 
 #include <gtest/gtest.h>
 

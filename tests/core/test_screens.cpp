@@ -1,4 +1,4 @@
-#include "core/screens.h"
+#include <plektaro/core/screens.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // What the tuner makes of a heard pitch: the note, the cents, the nearest string, and the words.
-#include "core/tuner_reading.h"
+#include <plektaro/core/tuner_reading.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/tunings.h"
+#include <plektaro/core/tunings.h>
 
 #include <gtest/gtest.h>
 

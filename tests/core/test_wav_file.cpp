@@ -1,4 +1,4 @@
-#include "core/formats/wav_file.h"
+#include <plektaro/core/formats/wav_file.h>
 
 #include <gtest/gtest.h>
 

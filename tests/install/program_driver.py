@@ -208,7 +208,7 @@ def expect_files(prefix, source):
     program = at("bin", "plektaro")
     check(os.path.isfile(program) and os.access(program, os.X_OK), f"no program at {program}")
     # The program finds its engine and pages from its own folder
-    # (ui/sponsor_contract/page_address.h).
+    # (interfaces/page_address.h).
     beside = os.path.normpath(os.path.join(os.path.dirname(program), ".."))
     engine = os.path.join(beside, "lib", "plektaro", "plektaro-webengine.so")
     check(os.path.isfile(engine), f"no web engine plugin at {engine}")

@@ -11,13 +11,13 @@
 // program's own screens alone.
 //
 // tests/reliability/open_close.sh builds and runs it under a private X display.
-#include "app/shell.h"
-#include "tests/support/event_loop_wait.h"
-#include "tests/support/process_tree.h"
-#include "ui/sponsor/panel_attacher.h"
-#include "ui/sponsor/panel_engine_loader.h"
-#include "ui/toolkit/appearance.h"
-#include "ui/toolkit/drawn.h"
+#include <plektaro/app/shell.h>
+#include <plektaro/tests/support/event_loop_wait.h>
+#include <plektaro/tests/support/process_tree.h>
+#include <plektaro/ui/sponsor/panel_attacher.h>
+#include <plektaro/ui/sponsor/panel_engine_loader.h>
+#include <plektaro/ui/toolkit/appearance.h>
+#include <plektaro/ui/toolkit/drawn.h>
 
 #include <QApplication>
 #include <QElapsedTimer>

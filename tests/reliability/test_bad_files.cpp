@@ -1,8 +1,8 @@
 // Every file of the bad-file corpus (made by make_bad_files.py, listed in its manifest) reaches
 // its defined outcome: a picture is shown or refused with a reason, a sound plays or is refused.
 // Nothing may crash or hang; the slowest case's time is printed as a figure.
-#include "ui/scales/picture_loader.h"
-#include "ui/sound/sound_player.h"
+#include <plektaro/ui/scales/picture_loader.h>
+#include <plektaro/ui/sound/sound_player.h>
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -9,25 +9,25 @@
 //
 // A failure names its seed and step and prints the last actions; running with that seed and at
 // least that many actions replays it exactly.
-#include "app/shell.h"
-#include "core/chord_library.h"
-#include "core/formats/little_endian.h"
-#include "core/fretboard.h"
-#include "core/scale_catalogue.h"
-#include "core/screens.h"
-#include "core/tunings.h"
-#include "tests/support/byte_view.h"
-#include "tests/support/recording_phrase_player.h"
-#include "tests/ui/sponsor/fake_engine.h"
-#include "tests/ui/tuner/recording_player.h"
-#include "ui/chord_chart/chord_chart.h"
-#include "ui/chord_chart/chord_chart_layout.h"
-#include "ui/scales/scale_viewer.h"
-#include "ui/sponsor/sponsor_panels.h"
-#include "ui/toolkit/drawn.h"
-#include "ui/toolkit/layout.h"
-#include "ui/toolkit/windows.h"
-#include "ui/tuner/tuner.h"
+#include <plektaro/app/shell.h>
+#include <plektaro/core/chord_library.h>
+#include <plektaro/core/formats/little_endian.h>
+#include <plektaro/core/fretboard.h>
+#include <plektaro/core/scale_catalogue.h>
+#include <plektaro/core/screens.h>
+#include <plektaro/core/tunings.h>
+#include <plektaro/tests/support/byte_view.h>
+#include <plektaro/tests/support/recording_phrase_player.h>
+#include <plektaro/tests/ui/sponsor/fake_engine.h>
+#include <plektaro/tests/ui/tuner/recording_player.h>
+#include <plektaro/ui/chord_chart/chord_chart.h>
+#include <plektaro/ui/chord_chart/chord_chart_layout.h>
+#include <plektaro/ui/scales/scale_viewer.h>
+#include <plektaro/ui/sponsor/sponsor_panels.h>
+#include <plektaro/ui/toolkit/drawn.h>
+#include <plektaro/ui/toolkit/layout.h>
+#include <plektaro/ui/toolkit/windows.h>
+#include <plektaro/ui/tuner/tuner.h>
 
 #include <QAbstractButton>
 #include <QAction>

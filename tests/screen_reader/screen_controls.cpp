@@ -3,10 +3,10 @@
 // the screens as the shell makes them, offscreen. The screen reader test holds the live tree
 // of the running program against these lists.
 
-#include "app/shell.h"
-#include "ui/sponsor/sponsor_panels.h"
-#include "ui/toolkit/appearance.h"
-#include "ui/toolkit/web_panel.h"
+#include <plektaro/app/shell.h>
+#include <plektaro/ui/sponsor/sponsor_panels.h>
+#include <plektaro/ui/toolkit/appearance.h>
+#include <plektaro/ui/toolkit/web_panel.h>
 
 #include <QAccessible>
 #include <QApplication>

@@ -4,7 +4,7 @@
 // workers a core), memory (two workers touching 256 MB each) and disk (one worker writing 256 MB
 // in a folder of its own) work, for as long as the object lives. The sound tests hear the program
 // through it: a sound must come through whole however busy the machine is.
-#include "tests/support/services.h"
+#include <plektaro/tests/support/services.h>
 
 #include <QProcess>
 #include <QStandardPaths>

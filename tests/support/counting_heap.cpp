@@ -1,4 +1,4 @@
-#include "tests/support/counting_heap.h"
+#include <plektaro/tests/support/counting_heap.h>
 
 #include <atomic>
 #include <cstdlib>

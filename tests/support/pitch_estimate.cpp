@@ -1,4 +1,4 @@
-#include "tests/support/pitch_estimate.h"
+#include <plektaro/tests/support/pitch_estimate.h>
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Shared main() of the widget tests: one QApplication for the whole run, on the offscreen
 // platform unless the test command asks for a real display.
-#include "ui/diagnostics/diagnostics.h"
-#include "ui/toolkit/appearance.h"
+#include <plektaro/ui/diagnostics/diagnostics.h>
+#include <plektaro/ui/toolkit/appearance.h>
 
 #include <QApplication>
 #include <QFile>

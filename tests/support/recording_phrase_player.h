@@ -1,8 +1,8 @@
 #pragma once
 
 // A phrase player that sounds nothing and keeps every phrase it is told to play, in order.
-#include "audio/phrase.h"
-#include "ui/sound/sound_player.h"
+#include <plektaro/audio/phrase.h>
+#include <plektaro/ui/sound/sound_player.h>
 
 #include <cstddef>
 #include <memory>

@@ -2,7 +2,7 @@
 
 // Tones for the tests that play a string to the tuner through a sound server: written as float
 // WAV files that paplay plays as they are.
-#include "tests/support/string_tone.h"
+#include <plektaro/tests/support/string_tone.h>
 
 #include <QByteArray>
 #include <QFile>

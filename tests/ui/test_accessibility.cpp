@@ -2,16 +2,16 @@
 // platform bridge reads them: every control of every layout in the tree with a role, a name and
 // its place, the clickable ones with an action that does what the click does.
 
-#include "app/shell.h"
-#include "core/chord_library.h"
-#include "tests/support/recording_phrase_player.h"
-#include "ui/chord_chart/chord_chart.h"
-#include "ui/main_menu/main_menu.h"
-#include "ui/scales/scale_viewer.h"
-#include "ui/toolkit/drawn.h"
-#include "ui/toolkit/web_panel.h"
-#include "ui/toolkit/windows.h"
-#include "ui/tuner/tuner.h"
+#include <plektaro/app/shell.h>
+#include <plektaro/core/chord_library.h>
+#include <plektaro/tests/support/recording_phrase_player.h>
+#include <plektaro/ui/chord_chart/chord_chart.h>
+#include <plektaro/ui/main_menu/main_menu.h>
+#include <plektaro/ui/scales/scale_viewer.h>
+#include <plektaro/ui/toolkit/drawn.h>
+#include <plektaro/ui/toolkit/web_panel.h>
+#include <plektaro/ui/toolkit/windows.h>
+#include <plektaro/ui/tuner/tuner.h>
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,13 +1,13 @@
 // The Left-handed choice as the program holds it: one for every screen, kept in the settings
 // file across a restart, and that file the only one written, only on a change.
 
-#include "app/shell.h"
-#include "core/fretboard.h"
-#include "tests/support/stderr_capture.h"
-#include "ui/chord_chart/chord_chart_layout.h"
-#include "ui/preferences/preferences.h"
-#include "ui/toolkit/drawn.h"
-#include "ui/toolkit/windows.h"
+#include <plektaro/app/shell.h>
+#include <plektaro/core/fretboard.h>
+#include <plektaro/tests/support/stderr_capture.h>
+#include <plektaro/ui/chord_chart/chord_chart_layout.h>
+#include <plektaro/ui/preferences/preferences.h>
+#include <plektaro/ui/toolkit/drawn.h>
+#include <plektaro/ui/toolkit/windows.h>
 
 #include <QAction>
 #include <QCoreApplication>

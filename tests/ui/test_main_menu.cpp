@@ -1,6 +1,6 @@
-#include "app/shell.h"
-#include "ui/main_menu/main_menu.h"
-#include "ui/toolkit/drawn.h"
+#include <plektaro/app/shell.h>
+#include <plektaro/ui/main_menu/main_menu.h>
+#include <plektaro/ui/toolkit/drawn.h>
 
 #include <QAction>
 #include <QApplication>

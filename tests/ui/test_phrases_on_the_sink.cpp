@@ -29,22 +29,22 @@
 //
 // A run has one note at a time, so each step is read on its own: McLeod's pitch estimate of the
 // stretch between one note's damping and the next one's start, in cents off the expected note.
-#include "audio/phrase.h"
-#include "audio/plucked_string.h"
-#include "core/chord_library.h"
-#include "core/fretboard.h"
-#include "core/pitch.h"
-#include "tests/support/event_loop_wait.h"
-#include "tests/support/services.h"
-#include "tests/support/sound_analysis.h"
-#include "tests/ui/scales/scales_test_files.h"
-#include "tests/ui/tuner/sink_recorder.h"
-#include "tests/ui/tuner/sound_server.h"
-#include "ui/chord_chart/chord_chart.h"
-#include "ui/chord_chart/chord_chart_layout.h"
-#include "ui/scales/scale_viewer.h"
-#include "ui/toolkit/drawn.h"
-#include "ui/toolkit/windows.h"
+#include <plektaro/audio/phrase.h>
+#include <plektaro/audio/plucked_string.h>
+#include <plektaro/core/chord_library.h>
+#include <plektaro/core/fretboard.h>
+#include <plektaro/core/pitch.h>
+#include <plektaro/tests/support/event_loop_wait.h>
+#include <plektaro/tests/support/services.h>
+#include <plektaro/tests/support/sound_analysis.h>
+#include <plektaro/tests/ui/scales/scales_test_files.h>
+#include <plektaro/tests/ui/tuner/sink_recorder.h>
+#include <plektaro/tests/ui/tuner/sound_server.h>
+#include <plektaro/ui/chord_chart/chord_chart.h>
+#include <plektaro/ui/chord_chart/chord_chart_layout.h>
+#include <plektaro/ui/scales/scale_viewer.h>
+#include <plektaro/ui/toolkit/drawn.h>
+#include <plektaro/ui/toolkit/windows.h>
 
 #include <QAbstractItemView>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "app/shell.h"
-#include "ui/chord_chart/chord_chart.h"
-#include "ui/main_menu/main_menu.h"
-#include "ui/scales/scale_viewer.h"
-#include "ui/toolkit/drawn.h"
-#include "ui/tuner/tuner.h"
+#include <plektaro/app/shell.h>
+#include <plektaro/ui/chord_chart/chord_chart.h>
+#include <plektaro/ui/main_menu/main_menu.h>
+#include <plektaro/ui/scales/scale_viewer.h>
+#include <plektaro/ui/toolkit/drawn.h>
+#include <plektaro/ui/tuner/tuner.h>
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "tests/support/tool_tips.h"
-#include "ui/toolkit/drawn.h"
-#include "ui/toolkit/layout.h"
-#include "ui/toolkit/windows.h"
+#include <plektaro/tests/support/tool_tips.h>
+#include <plektaro/ui/toolkit/drawn.h>
+#include <plektaro/ui/toolkit/layout.h>
+#include <plektaro/ui/toolkit/windows.h>
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,11 +1,11 @@
-#include "tools/content/content_writer.h"
+#include <plektaro/tools/content/content_writer.h>
 
-#include "audio/plucked_string.h"
-#include "core/formats/wav_file.h"
-#include "core/scale_catalogue.h"
-#include "core/tunings.h"
-#include "tools/content/scale_model.h"
-#include "tools/content/scale_picture.h"
+#include <plektaro/audio/plucked_string.h>
+#include <plektaro/core/formats/wav_file.h>
+#include <plektaro/core/scale_catalogue.h>
+#include <plektaro/core/tunings.h>
+#include <plektaro/tools/content/scale_model.h>
+#include <plektaro/tools/content/scale_picture.h>
 
 #include <QImage>
 #include <QString>

@@ -3,7 +3,7 @@
 // Writes the files the program reads by bare name from its working directory: the scale
 // pictures, named by the scale catalogue, and the string sounds, named by the tunings.
 
-#include "core/handedness.h"
+#include <plektaro/core/handedness.h>
 
 #include <cstddef>
 #include <filesystem>

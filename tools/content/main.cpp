@@ -1,7 +1,7 @@
 // plektaro-content OUTDIR: writes the scale pictures (right-handed, and left-handed in their own
 // folder) and the string sounds that Plektaro reads from its working directory.
 
-#include "tools/content/content_writer.h"
+#include <plektaro/tools/content/content_writer.h>
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
-#include "tools/content/scale_model.h"
+#include <plektaro/tools/content/scale_model.h>
 
-#include "core/tunings.h"
+#include <plektaro/core/tunings.h>
 
 #include <algorithm>
 #include <cstdlib>

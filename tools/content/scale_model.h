@@ -3,10 +3,10 @@
 // What a scale picture shows, worked out without any drawing: the notes of a scale in a key,
 // spelled as a guitarist reads them, and every place on the fretboard where they lie.
 
-#include "core/pitch.h"
-#include "core/scale_catalogue.h"
-#include "core/scale_formula.h"
-#include "core/units.h"
+#include <plektaro/core/pitch.h>
+#include <plektaro/core/scale_catalogue.h>
+#include <plektaro/core/scale_formula.h>
+#include <plektaro/core/units.h>
 
 #include <array>
 #include <cstddef>

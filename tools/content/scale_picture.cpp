@@ -1,6 +1,6 @@
-#include "tools/content/scale_picture.h"
+#include <plektaro/tools/content/scale_picture.h>
 
-#include "ui/text/text.h"
+#include <plektaro/ui/text/text.h>
 
 #include <QColor>
 #include <QFontMetricsF>

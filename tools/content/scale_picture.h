@@ -5,8 +5,8 @@
 // left; left-handed the fretboard is the mirror image, nut at the right, while every text
 // (title, key, names, numbers, footer) reads as before.
 
-#include "core/handedness.h"
-#include "tools/content/scale_model.h"
+#include <plektaro/core/handedness.h>
+#include <plektaro/tools/content/scale_model.h>
 
 #include <QFont>
 #include <QHash>

@@ -1,12 +1,12 @@
-#include "chord_chart.h"
+#include <plektaro/ui/chord_chart/chord_chart.h>
 
-#include "chord_chart_layout.h"
-#include "core/chord_words.h"
-#include "ui/text/text.h"
-#include "ui/toolkit/accessibility.h"
-#include "ui/toolkit/drawn.h"
-#include "ui/toolkit/layout.h"
-#include "ui/toolkit/windows.h"
+#include <plektaro/core/chord_words.h>
+#include <plektaro/ui/chord_chart/chord_chart_layout.h>
+#include <plektaro/ui/text/text.h>
+#include <plektaro/ui/toolkit/accessibility.h>
+#include <plektaro/ui/toolkit/drawn.h>
+#include <plektaro/ui/toolkit/layout.h>
+#include <plektaro/ui/toolkit/windows.h>
 
 #include <array>
 #include <cstddef>

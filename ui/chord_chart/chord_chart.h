@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/chord_library.h"
-#include "core/fretboard.h"
-#include "ui/preferences/preferences.h"
-#include "ui/sound/sound_player.h"
-#include "ui/toolkit/form.h"
-#include "ui/toolkit/layout.h"
+#include <plektaro/core/chord_library.h>
+#include <plektaro/core/fretboard.h>
+#include <plektaro/ui/preferences/preferences.h>
+#include <plektaro/ui/sound/sound_player.h>
+#include <plektaro/ui/toolkit/form.h>
+#include <plektaro/ui/toolkit/layout.h>
 
 #include <array>
 #include <memory>

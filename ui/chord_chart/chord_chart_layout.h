@@ -4,12 +4,12 @@
 // the tablature's tables, and the proofs that hold them to the diagram's grid. The grid itself
 // and what a chord shows on it are rules of core/fretboard.h.
 
-#include "core/chord_library.h"
-#include "core/fretboard.h"
-#include "core/screens.h"
-#include "ui/toolkit/appearance.h"
-#include "ui/toolkit/form.h"
-#include "ui/toolkit/layout.h"
+#include <plektaro/core/chord_library.h>
+#include <plektaro/core/fretboard.h>
+#include <plektaro/core/screens.h>
+#include <plektaro/ui/toolkit/appearance.h>
+#include <plektaro/ui/toolkit/form.h>
+#include <plektaro/ui/toolkit/layout.h>
 
 #include <array>
 #include <cstddef>

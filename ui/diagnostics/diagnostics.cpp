@@ -1,4 +1,4 @@
-#include "diagnostics.h"
+#include <plektaro/ui/diagnostics/diagnostics.h>
 
 #include <cstdio>
 #include <string_view>

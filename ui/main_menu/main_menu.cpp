@@ -1,7 +1,7 @@
-#include "main_menu.h"
+#include <plektaro/ui/main_menu/main_menu.h>
 
-#include "core/screens.h"
-#include "ui/toolkit/layout.h"
+#include <plektaro/core/screens.h>
+#include <plektaro/ui/toolkit/layout.h>
 
 #include <array>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/toolkit/drawn.h"
-#include "ui/toolkit/form.h"
-#include "ui/toolkit/layout.h"
-#include "ui/toolkit/windows.h"
+#include <plektaro/ui/toolkit/drawn.h>
+#include <plektaro/ui/toolkit/form.h>
+#include <plektaro/ui/toolkit/layout.h>
+#include <plektaro/ui/toolkit/windows.h>
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
-#include "preferences.h"
+#include <plektaro/ui/preferences/preferences.h>
 
-#include "ui/text/text.h"
-#include "ui/toolkit/form.h"
+#include <plektaro/ui/text/text.h>
+#include <plektaro/ui/toolkit/form.h>
 
 #include <QAction>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/fretboard.h"
+#include <plektaro/core/fretboard.h>
 
 #include <QObject>
 #include <QString>

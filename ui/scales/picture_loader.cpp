@@ -1,7 +1,7 @@
-#include "picture_loader.h"
+#include <plektaro/ui/scales/picture_loader.h>
 
-#include "core/formats/bmp_header.h"
-#include "ui/toolkit/regular_file.h"
+#include <plektaro/core/formats/bmp_header.h>
+#include <plektaro/ui/toolkit/regular_file.h>
 
 #include <QBuffer>
 #include <QFile>

@@ -1,14 +1,14 @@
-#include "scale_viewer.h"
+#include <plektaro/ui/scales/scale_viewer.h>
 
-#include "core/scale_catalogue.h"
-#include "core/screens.h"
-#include "picture_loader.h"
-#include "tools/content/scale_model.h"
-#include "ui/text/text.h"
-#include "ui/toolkit/accessibility.h"
-#include "ui/toolkit/drawn.h"
-#include "ui/toolkit/layout.h"
-#include "ui/toolkit/windows.h"
+#include <plektaro/core/scale_catalogue.h>
+#include <plektaro/core/screens.h>
+#include <plektaro/tools/content/scale_model.h>
+#include <plektaro/ui/scales/picture_loader.h>
+#include <plektaro/ui/text/text.h>
+#include <plektaro/ui/toolkit/accessibility.h>
+#include <plektaro/ui/toolkit/drawn.h>
+#include <plektaro/ui/toolkit/layout.h>
+#include <plektaro/ui/toolkit/windows.h>
 
 #include <array>
 #include <string>

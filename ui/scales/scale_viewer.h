@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/preferences/preferences.h"
-#include "ui/sound/sound_player.h"
-#include "ui/toolkit/form.h"
-#include "ui/toolkit/layout.h"
+#include <plektaro/ui/preferences/preferences.h>
+#include <plektaro/ui/sound/sound_player.h>
+#include <plektaro/ui/toolkit/form.h>
+#include <plektaro/ui/toolkit/layout.h>
 
 #include <cstddef>
 #include <memory>

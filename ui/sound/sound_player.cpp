@@ -1,8 +1,8 @@
-#include "ui/sound/sound_player.h"
+#include <plektaro/ui/sound/sound_player.h>
 
-#include "audio/plucked_string.h"
-#include "audio/warning.h"
-#include "ui/toolkit/regular_file.h"
+#include <plektaro/audio/plucked_string.h>
+#include <plektaro/audio/warning.h>
+#include <plektaro/ui/toolkit/regular_file.h>
 
 #include <QDir>
 #include <QThreadPool>

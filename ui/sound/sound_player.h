@@ -1,7 +1,7 @@
 #pragma once
 
-#include "audio/phrase.h"
-#include "audio/sound_output.h"
+#include <plektaro/audio/phrase.h>
+#include <plektaro/audio/sound_output.h>
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "engine_sandbox.h"
+#include <plektaro/ui/sponsor/engine_sandbox.h>
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "panel_attacher.h"
+#include <plektaro/ui/sponsor/panel_attacher.h>
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/sponsor_contract/panel_engine.h"
-#include "ui/toolkit/web_panel.h"
+#include <plektaro/interfaces/panel_engine.h>
+#include <plektaro/ui/toolkit/web_panel.h>
 
 namespace plektaro::sponsor {
 

@@ -1,11 +1,11 @@
-#include "panel_engine_loader.h"
+#include <plektaro/ui/sponsor/panel_engine_loader.h>
 
-#include "engine_sandbox.h"
-#include "panel_attacher.h"
-#include "shared_gl_context.h"
-#include "sponsor_panels.h"
-#include "ui/diagnostics/diagnostics.h"
-#include "ui/sponsor_contract/page_address.h"
+#include <plektaro/interfaces/page_address.h>
+#include <plektaro/ui/diagnostics/diagnostics.h>
+#include <plektaro/ui/sponsor/engine_sandbox.h>
+#include <plektaro/ui/sponsor/panel_attacher.h>
+#include <plektaro/ui/sponsor/shared_gl_context.h>
+#include <plektaro/ui/sponsor/sponsor_panels.h>
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/sponsor_contract/panel_engine.h"
-#include "ui/toolkit/form.h"
+#include <plektaro/interfaces/panel_engine.h>
+#include <plektaro/ui/toolkit/form.h>
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "shared_gl_context.h"
+#include <plektaro/ui/sponsor/shared_gl_context.h>
 
 #include <QCoreApplication>
 #include <QOpenGLContext>

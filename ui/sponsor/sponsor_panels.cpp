@@ -1,9 +1,9 @@
-#include "sponsor_panels.h"
+#include <plektaro/ui/sponsor/sponsor_panels.h>
 
-#include "panel_attacher.h"
-#include "ui/text/text.h"
-#include "ui/toolkit/layout.h"
-#include "ui/toolkit/windows.h"
+#include <plektaro/ui/sponsor/panel_attacher.h>
+#include <plektaro/ui/text/text.h>
+#include <plektaro/ui/toolkit/layout.h>
+#include <plektaro/ui/toolkit/windows.h>
 
 #include <QToolTip>
 

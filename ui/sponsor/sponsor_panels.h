@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/screens.h"
-#include "ui/sponsor_contract/page_address.h"
-#include "ui/toolkit/form.h"
-#include "ui/toolkit/web_panel.h"
+#include <plektaro/core/screens.h>
+#include <plektaro/interfaces/page_address.h>
+#include <plektaro/ui/toolkit/form.h>
+#include <plektaro/ui/toolkit/web_panel.h>
 
 #include <QList>
 #include <QUrl>

@@ -1,7 +1,7 @@
-#include "accessibility.h"
+#include <plektaro/ui/toolkit/accessibility.h>
 
-#include "drawn.h"
-#include "windows.h"
+#include <plektaro/ui/toolkit/drawn.h>
+#include <plektaro/ui/toolkit/windows.h>
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>

@@ -1,6 +1,6 @@
-#include "appearance.h"
+#include <plektaro/ui/toolkit/appearance.h>
 
-#include "text.h"
+#include <plektaro/ui/text/text.h>
 
 #include <QApplication>
 #include <QStyle>

@@ -1,6 +1,6 @@
-#include "container.h"
+#include <plektaro/ui/toolkit/container.h>
 
-#include "accessibility.h"
+#include <plektaro/ui/toolkit/accessibility.h>
 
 #include <QAccessible>
 #include <QFocusEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appearance.h"
-#include "geometry.h"
+#include <plektaro/ui/toolkit/appearance.h>
+#include <plektaro/ui/toolkit/geometry.h>
 
 #include <QList>
 #include <QObject>

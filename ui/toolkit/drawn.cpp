@@ -1,4 +1,4 @@
-#include "drawn.h"
+#include <plektaro/ui/toolkit/drawn.h>
 
 #include <QApplication>
 #include <QPainter>

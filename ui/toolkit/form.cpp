@@ -1,4 +1,4 @@
-#include "form.h"
+#include <plektaro/ui/toolkit/form.h>
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "container.h"
-#include "ui/text/text.h"
+#include <plektaro/ui/text/text.h>
+#include <plektaro/ui/toolkit/container.h>
 
 #include <QMainWindow>
 

@@ -1,4 +1,4 @@
-#include "geometry.h"
+#include <plektaro/ui/toolkit/geometry.h>
 
 #include <cmath>
 

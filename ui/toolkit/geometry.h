@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/units.h"
+#include <plektaro/core/units.h>
 
 #include <QRect>
 

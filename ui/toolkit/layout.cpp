@@ -1,6 +1,6 @@
-#include "layout.h"
+#include <plektaro/ui/toolkit/layout.h>
 
-#include "windows.h"
+#include <plektaro/ui/toolkit/windows.h>
 
 #include <QHash>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "drawn.h"
-#include "form.h"
-#include "windows.h"
+#include <plektaro/ui/toolkit/drawn.h>
+#include <plektaro/ui/toolkit/form.h>
+#include <plektaro/ui/toolkit/windows.h>
 
 #include <array>
 #include <cstddef>

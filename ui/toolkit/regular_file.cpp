@@ -1,4 +1,4 @@
-#include "regular_file.h"
+#include <plektaro/ui/toolkit/regular_file.h>
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "web_panel.h"
+#include <plektaro/ui/toolkit/web_panel.h>
 
-#include "bridge_rules.h"
-#include "form.h"
+#include <plektaro/interfaces/bridge_rules.h>
+#include <plektaro/ui/toolkit/form.h>
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -47,6 +47,8 @@ void WebPanel::resizeEvent(QResizeEvent* event) {
 }
 
 void WebPanel::attach(sponsor::PanelEngine& engine) {
+    if (view_)
+        return;
     view_ = engine.createView(*this, *this);
     QWidget& shown = view_->widget();
     shown.setGeometry(rect());
@@ -88,6 +90,8 @@ bool WebPanel::leaveByKeyboard(bool forward) {
 }
 
 void WebPanel::showAddress() {
+    if (!view_)
+        return;
     if (!address_.isEmpty())
         view_->showPage(address_);
     emit viewReady();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "geometry.h"
-#include "ui/sponsor_contract/panel_engine.h"
+#include <plektaro/interfaces/panel_engine.h>
+#include <plektaro/ui/toolkit/geometry.h>
 
 #include <QObject>
 #include <QString>
@@ -10,10 +10,6 @@
 #include <QWidget>
 
 #include <functional>
-
-namespace plektaro::sponsor {
-class PanelAttacher;
-}
 
 namespace plektaro::toolkit {
 
@@ -43,6 +39,13 @@ public:
     QUrl pageUrl() const;
     sponsor::PanelView* view() const { return view_; }
 
+    // The two steps by which a panel gets its view, each in its own turn of the event loop, taken
+    // by whoever loads the engine (ui/sponsor/panel_attacher.h): attach() gives the panel a page
+    // view of `engine`'s, once; showAddress() then asks it for the page at address() and emits
+    // viewReady().
+    void attach(sponsor::PanelEngine& engine);
+    void showAddress();
+
 signals:
     void dataNotice(const QString& name, const QVariant& value);
     void noticeOne();
@@ -57,11 +60,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The attacher gives the panel its view, and in a later turn of the event loop asks it for
-    // the panel's page.
-    friend class sponsor::PanelAttacher;
-    void attach(sponsor::PanelEngine& engine);
-    void showAddress();
     // Moves the focus to the next (or previous) control outside the panel; true: key used.
     bool leaveByKeyboard(bool forward);
 

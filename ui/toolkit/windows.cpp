@@ -1,4 +1,4 @@
-#include "windows.h"
+#include <plektaro/ui/toolkit/windows.h>
 
 #include <QApplication>
 #include <QKeyEvent>

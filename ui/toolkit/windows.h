@@ -1,6 +1,6 @@
 #pragma once
 
-#include "container.h"
+#include <plektaro/ui/toolkit/container.h>
 
 #include <QCheckBox>
 #include <QComboBox>

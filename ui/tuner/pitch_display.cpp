@@ -1,7 +1,7 @@
-#include "pitch_display.h"
+#include <plektaro/ui/tuner/pitch_display.h>
 
-#include "ui/text/text.h"
-#include "ui/toolkit/appearance.h"
+#include <plektaro/ui/text/text.h>
+#include <plektaro/ui/toolkit/appearance.h>
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/tuner_reading.h"
-#include "core/tunings.h"
-#include "ui/toolkit/windows.h"
+#include <plektaro/core/tuner_reading.h>
+#include <plektaro/core/tunings.h>
+#include <plektaro/ui/toolkit/windows.h>
 
 #include <QString>
 #include <QTimer>

@@ -1,12 +1,12 @@
-#include "tuner.h"
+#include <plektaro/ui/tuner/tuner.h>
 
-#include "pitch_display.h"
+#include <plektaro/ui/tuner/pitch_display.h>
 
-#include "core/screens.h"
-#include "ui/text/text.h"
-#include "ui/toolkit/drawn.h"
-#include "ui/toolkit/layout.h"
-#include "ui/toolkit/windows.h"
+#include <plektaro/core/screens.h>
+#include <plektaro/ui/text/text.h>
+#include <plektaro/ui/toolkit/drawn.h>
+#include <plektaro/ui/toolkit/layout.h>
+#include <plektaro/ui/toolkit/windows.h>
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "audio/sound_input.h"
-#include "core/tuner_reading.h"
-#include "core/tunings.h"
-#include "ui/preferences/preferences.h"
-#include "ui/sound/sound_player.h"
-#include "ui/toolkit/form.h"
-#include "ui/toolkit/layout.h"
+#include <plektaro/audio/sound_input.h>
+#include <plektaro/core/tuner_reading.h>
+#include <plektaro/core/tunings.h>
+#include <plektaro/ui/preferences/preferences.h>
+#include <plektaro/ui/sound/sound_player.h>
+#include <plektaro/ui/toolkit/form.h>
+#include <plektaro/ui/toolkit/layout.h>
 
 #include <QElapsedTimer>
 #include <QTimer>

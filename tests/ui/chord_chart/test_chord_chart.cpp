@@ -1,14 +1,14 @@
-#include "app/shell.h"
-#include "audio/phrase.h"
-#include "core/chord_library.h"
-#include "core/fretboard.h"
-#include "tests/support/recording_phrase_player.h"
-#include "tests/support/tool_tips.h"
-#include "ui/chord_chart/chord_chart.h"
-#include "ui/chord_chart/chord_chart_layout.h"
-#include "ui/toolkit/drawn.h"
-#include "ui/toolkit/layout.h"
-#include "ui/toolkit/windows.h"
+#include <plektaro/app/shell.h>
+#include <plektaro/audio/phrase.h>
+#include <plektaro/core/chord_library.h>
+#include <plektaro/core/fretboard.h>
+#include <plektaro/tests/support/recording_phrase_player.h>
+#include <plektaro/tests/support/tool_tips.h>
+#include <plektaro/ui/chord_chart/chord_chart.h>
+#include <plektaro/ui/chord_chart/chord_chart_layout.h>
+#include <plektaro/ui/toolkit/drawn.h>
+#include <plektaro/ui/toolkit/layout.h>
+#include <plektaro/ui/toolkit/windows.h>
 
 #include <QAbstractItemView>
 #include <QAction>

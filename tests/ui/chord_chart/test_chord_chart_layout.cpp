@@ -1,6 +1,6 @@
 // The chord chart's diagram and tablature tables, held to the fretboard's grid.
 
-#include "ui/chord_chart/chord_chart_layout.h"
+#include <plektaro/ui/chord_chart/chord_chart_layout.h>
 
 #include <gtest/gtest.h>
 

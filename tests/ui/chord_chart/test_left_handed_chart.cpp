@@ -1,14 +1,14 @@
 // The chord chart facing left: the diagram's mirror image, pixel for pixel where it counts, with
 // the tablature, the texts and the strum as they are right-handed.
 
-#include "audio/phrase.h"
-#include "core/chord_library.h"
-#include "tests/support/recording_phrase_player.h"
-#include "ui/chord_chart/chord_chart.h"
-#include "ui/chord_chart/chord_chart_layout.h"
-#include "ui/preferences/preferences.h"
-#include "ui/toolkit/drawn.h"
-#include "ui/toolkit/windows.h"
+#include <plektaro/audio/phrase.h>
+#include <plektaro/core/chord_library.h>
+#include <plektaro/tests/support/recording_phrase_player.h>
+#include <plektaro/ui/chord_chart/chord_chart.h>
+#include <plektaro/ui/chord_chart/chord_chart_layout.h>
+#include <plektaro/ui/preferences/preferences.h>
+#include <plektaro/ui/toolkit/drawn.h>
+#include <plektaro/ui/toolkit/windows.h>
 
 #include <QAction>
 #include <QImage>

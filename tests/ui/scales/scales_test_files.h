@@ -2,8 +2,8 @@
 
 // Picture files for the scale viewer's tests, written into the test's own folder.
 
-#include "core/formats/little_endian.h"
-#include "tests/support/byte_view.h"
+#include <plektaro/core/formats/little_endian.h>
+#include <plektaro/tests/support/byte_view.h>
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,8 +1,8 @@
-#include "core/formats/bmp_header.h"
-#include "core/formats/little_endian.h"
-#include "scales_test_files.h"
-#include "tests/support/byte_view.h"
-#include "ui/scales/picture_loader.h"
+#include <plektaro/core/formats/bmp_header.h>
+#include <plektaro/core/formats/little_endian.h>
+#include <plektaro/tests/support/byte_view.h>
+#include <plektaro/tests/ui/scales/scales_test_files.h>
+#include <plektaro/ui/scales/picture_loader.h>
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
-#include "audio/phrase.h"
-#include "core/scale_catalogue.h"
-#include "scales_test_files.h"
-#include "tests/support/recording_phrase_player.h"
-#include "ui/scales/scale_viewer.h"
-#include "ui/toolkit/drawn.h"
-#include "ui/toolkit/layout.h"
-#include "ui/toolkit/windows.h"
+#include <plektaro/audio/phrase.h>
+#include <plektaro/core/scale_catalogue.h>
+#include <plektaro/tests/support/recording_phrase_player.h>
+#include <plektaro/tests/ui/scales/scales_test_files.h>
+#include <plektaro/ui/scales/scale_viewer.h>
+#include <plektaro/ui/toolkit/drawn.h>
+#include <plektaro/ui/toolkit/layout.h>
+#include <plektaro/ui/toolkit/windows.h>
 
 #include <QAccessible>
 #include <QApplication>

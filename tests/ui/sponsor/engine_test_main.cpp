@@ -1,6 +1,6 @@
 // main() of the tests on the real web engine: a real X display when there is one (the test
 // command starts Xvfb), so the engine draws as it does for a user; the tests skip without one.
-#include "ui/toolkit/appearance.h"
+#include <plektaro/ui/toolkit/appearance.h>
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/sponsor/panel_attacher.h"
+#include <plektaro/ui/sponsor/panel_attacher.h>
 
 #include <QStringList>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "loopback_server.h"
+#include <plektaro/tests/ui/sponsor/loopback_server.h>
 
 #include <QTcpSocket>
 #include <QUrl>

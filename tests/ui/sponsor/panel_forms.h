@@ -2,10 +2,10 @@
 
 // The windows the panel tests put the sponsor panels in: an empty form with the client area of
 // one of the four screens, holding nothing but that screen's two panels.
-#include "core/screens.h"
-#include "ui/sponsor/sponsor_panels.h"
-#include "ui/toolkit/form.h"
-#include "ui/toolkit/web_panel.h"
+#include <plektaro/core/screens.h>
+#include <plektaro/ui/sponsor/sponsor_panels.h>
+#include <plektaro/ui/toolkit/form.h>
+#include <plektaro/ui/toolkit/web_panel.h>
 
 #include <array>
 #include <memory>

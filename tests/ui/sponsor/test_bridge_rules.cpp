@@ -1,5 +1,5 @@
-#include "ui/sponsor_contract/bridge_rules.h"
-#include "ui/sponsor_contract/page_address.h"
+#include <plektaro/interfaces/bridge_rules.h>
+#include <plektaro/interfaces/page_address.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
-#include "engine_probes.h"
-#include "loopback_server.h"
-#include "panel_forms.h"
-#include "tests/support/event_loop_wait.h"
-#include "tests/support/process_tree.h"
-#include "tests/support/services.h"
+#include <plektaro/tests/support/event_loop_wait.h>
+#include <plektaro/tests/support/process_tree.h>
+#include <plektaro/tests/support/services.h>
+#include <plektaro/tests/ui/sponsor/engine_probes.h>
+#include <plektaro/tests/ui/sponsor/loopback_server.h>
+#include <plektaro/tests/ui/sponsor/panel_forms.h>
 
-#include "ui/sponsor/panel_engine_loader.h"
-#include "ui/sponsor/sponsor_panels.h"
-#include "ui/toolkit/layout.h"
+#include <plektaro/ui/sponsor/panel_engine_loader.h>
+#include <plektaro/ui/sponsor/sponsor_panels.h>
+#include <plektaro/ui/toolkit/layout.h>
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ui/sponsor/engine_sandbox.h"
+#include <plektaro/ui/sponsor/engine_sandbox.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/shell.h"
-#include "ui/sponsor/sponsor_panels.h"
-#include "ui/toolkit/layout.h"
+#include <plektaro/app/shell.h>
+#include <plektaro/ui/sponsor/sponsor_panels.h>
+#include <plektaro/ui/toolkit/layout.h>
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,8 +1,8 @@
-#include "fake_engine.h"
-#include "panel_forms.h"
+#include <plektaro/tests/ui/sponsor/fake_engine.h>
+#include <plektaro/tests/ui/sponsor/panel_forms.h>
 
-#include "ui/sponsor/sponsor_panels.h"
-#include "ui/toolkit/layout.h"
+#include <plektaro/ui/sponsor/sponsor_panels.h>
+#include <plektaro/ui/toolkit/layout.h>
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "fake_engine.h"
+#include <plektaro/tests/ui/sponsor/fake_engine.h>
 
-#include "ui/toolkit/form.h"
+#include <plektaro/ui/toolkit/form.h>
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/sound/sound_player.h"
+#include <plektaro/ui/sound/sound_player.h>
 
 #include <functional>
 #include <string>

@@ -2,11 +2,11 @@
 
 // Whether a sound server answers: the tests that record what it plays need one (the test command
 // starts one with a null sink).
-#include "audio/sound_output.h"
-#include "sink_recorder.h"
-#include "tests/support/busy_machine.h"
-#include "tests/support/event_loop_wait.h"
-#include "tests/support/services.h"
+#include <plektaro/audio/sound_output.h>
+#include <plektaro/tests/support/busy_machine.h>
+#include <plektaro/tests/support/event_loop_wait.h>
+#include <plektaro/tests/support/services.h>
+#include <plektaro/tests/ui/tuner/sink_recorder.h>
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,10 +1,10 @@
 // The listening tuner's display on its own, and the tuner listening where there is nothing to
 // listen to (its record stream pointed at a sound server that is not there).
-#include "recording_player.h"
-#include "tests/support/event_loop_wait.h"
-#include "tests/support/stderr_capture.h"
-#include "ui/tuner/pitch_display.h"
-#include "ui/tuner/tuner.h"
+#include <plektaro/tests/support/event_loop_wait.h>
+#include <plektaro/tests/support/stderr_capture.h>
+#include <plektaro/tests/ui/tuner/recording_player.h>
+#include <plektaro/ui/tuner/pitch_display.h>
+#include <plektaro/ui/tuner/tuner.h>
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>

@@ -1,10 +1,10 @@
 // The sound player with files it must refuse, and with the files it turns into clips.
-#include "core/formats/little_endian.h"
-#include "core/formats/wav_header.h"
-#include "tests/support/byte_view.h"
-#include "tests/support/stderr_capture.h"
-#include "tone_file.h"
-#include "ui/sound/sound_player.h"
+#include <plektaro/core/formats/little_endian.h>
+#include <plektaro/core/formats/wav_header.h>
+#include <plektaro/tests/support/byte_view.h>
+#include <plektaro/tests/support/stderr_capture.h>
+#include <plektaro/tests/ui/tuner/tone_file.h>
+#include <plektaro/ui/sound/sound_player.h>
 
 #include <QCoreApplication>
 #include <QDir>

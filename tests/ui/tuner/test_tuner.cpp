@@ -1,8 +1,8 @@
-#include "recording_player.h"
-#include "tests/support/tool_tips.h"
-#include "ui/toolkit/drawn.h"
-#include "ui/toolkit/windows.h"
-#include "ui/tuner/tuner.h"
+#include <plektaro/tests/support/tool_tips.h>
+#include <plektaro/tests/ui/tuner/recording_player.h>
+#include <plektaro/ui/toolkit/drawn.h>
+#include <plektaro/ui/toolkit/windows.h>
+#include <plektaro/ui/tuner/tuner.h>
 
 #include <QAction>
 #include <QMenuBar>

@@ -1,18 +1,18 @@
 // The tuner listening through the sound server the test command starts: a string played into its
 // null sink with paplay is the guitar, and the sink's monitor, picked in the Input menu, is the
 // tuner's source. Run by hand without a server, these tests skip.
-#include "app/shell.h"
-#include "audio/tick.h"
-#include "recording_player.h"
-#include "sound_server.h"
-#include "tests/support/event_loop_wait.h"
-#include "tests/support/services.h"
-#include "tests/support/string_tone_wav.h"
-#include "tone_file.h"
-#include "ui/sound/sound_player.h"
-#include "ui/toolkit/drawn.h"
-#include "ui/tuner/pitch_display.h"
-#include "ui/tuner/tuner.h"
+#include <plektaro/app/shell.h>
+#include <plektaro/audio/tick.h>
+#include <plektaro/tests/support/event_loop_wait.h>
+#include <plektaro/tests/support/services.h>
+#include <plektaro/tests/support/string_tone_wav.h>
+#include <plektaro/tests/ui/tuner/recording_player.h>
+#include <plektaro/tests/ui/tuner/sound_server.h>
+#include <plektaro/tests/ui/tuner/tone_file.h>
+#include <plektaro/ui/sound/sound_player.h>
+#include <plektaro/ui/toolkit/drawn.h>
+#include <plektaro/ui/tuner/pitch_display.h>
+#include <plektaro/ui/tuner/tuner.h>
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // The tuner as the program runs it: created, hidden, shown again and closed by the shell.
-#include "app/shell.h"
-#include "recording_player.h"
-#include "ui/toolkit/drawn.h"
-#include "ui/toolkit/windows.h"
-#include "ui/tuner/tuner.h"
+#include <plektaro/app/shell.h>
+#include <plektaro/tests/ui/tuner/recording_player.h>
+#include <plektaro/ui/toolkit/drawn.h>
+#include <plektaro/ui/toolkit/windows.h>
+#include <plektaro/ui/tuner/tuner.h>
 
 #include <QAction>
 #include <QCoreApplication>

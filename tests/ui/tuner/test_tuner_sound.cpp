@@ -1,15 +1,15 @@
 // The tuner with its real players, heard on the sound server's default sink. The test command
 // starts a server with a null sink; run by hand without one, these tests skip.
-#include "core/tunings.h"
-#include "sink_recorder.h"
-#include "sound_server.h"
-#include "tests/support/event_loop_wait.h"
-#include "tests/support/services.h"
-#include "tone_file.h"
-#include "ui/sound/sound_player.h"
-#include "ui/toolkit/drawn.h"
-#include "ui/toolkit/windows.h"
-#include "ui/tuner/tuner.h"
+#include <plektaro/core/tunings.h>
+#include <plektaro/tests/support/event_loop_wait.h>
+#include <plektaro/tests/support/services.h>
+#include <plektaro/tests/ui/tuner/sink_recorder.h>
+#include <plektaro/tests/ui/tuner/sound_server.h>
+#include <plektaro/tests/ui/tuner/tone_file.h>
+#include <plektaro/ui/sound/sound_player.h>
+#include <plektaro/ui/toolkit/drawn.h>
+#include <plektaro/ui/toolkit/windows.h>
+#include <plektaro/ui/tuner/tuner.h>
 
 #include <QAction>
 #include <QDir>

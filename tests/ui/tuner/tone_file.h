@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/formats/little_endian.h"
+#include <plektaro/core/formats/little_endian.h>
 
 #include <QFile>
 #include <QString>

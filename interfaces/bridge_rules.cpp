@@ -1,4 +1,4 @@
-#include "bridge_rules.h"
+#include <plektaro/interfaces/bridge_rules.h>
 
 #include <QDir>
 #include <QFileInfo>

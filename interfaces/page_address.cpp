@@ -1,6 +1,6 @@
-#include "page_address.h"
+#include <plektaro/interfaces/page_address.h>
 
-#include "text.h"
+#include <plektaro/ui/text/text.h>
 
 #include <QCoreApplication>
 #include <QDir>
