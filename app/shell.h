@@ -22,10 +22,11 @@ struct PanelSizingRow {
 };
 // clang-format off
 inline constexpr std::array<PanelSizingRow, ScreenCount> PanelSizing{{
-    {ScreenId::MainMenu, true, false},
-    {ScreenId::ChordChart,   true, false},
-    {ScreenId::Tuner,   true, false},
-    {ScreenId::ScaleViewer,  true, true },
+    // screen               on load  on unload
+    {ScreenId::MainMenu,    true,    false},
+    {ScreenId::ChordChart,  true,    false},
+    {ScreenId::Tuner,       true,    false},
+    {ScreenId::ScaleViewer, true,    true },
 }};
 // clang-format on
 

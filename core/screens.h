@@ -70,38 +70,34 @@ struct NavigationRow {
 namespace detail {
 constexpr NavigationRow row(ScreenId s, std::string_view control, std::string_view caption,
                             NavigationStep a) {
-    return {
-        s, control, caption, {a, a},
-           1
-    };
+    const std::array<NavigationStep, 2> steps{a, a};
+    return {s, control, caption, steps, 1};
 }
 constexpr NavigationRow row(ScreenId s, std::string_view control, std::string_view caption,
                             NavigationStep a, NavigationStep b) {
-    return {
-        s, control, caption, {a, b},
-           2
-    };
+    const std::array<NavigationStep, 2> steps{a, b};
+    return {s, control, caption, steps, 2};
 }
 } // namespace detail
 
 // clang-format off
 inline constexpr std::array<NavigationRow, 16> NavigationTable{{
-    detail::row(ScreenId::MainMenu, "Label2",     "Guitar Chords",  Hide(ScreenId::MainMenu), Show(ScreenId::ChordChart)),
-    detail::row(ScreenId::MainMenu, "Label3",     "Scales",         Show(ScreenId::ScaleViewer),  Hide(ScreenId::MainMenu)),
-    detail::row(ScreenId::MainMenu, "Label4",     "Tuner",          Show(ScreenId::Tuner),   Hide(ScreenId::MainMenu)),
-    detail::row(ScreenId::MainMenu, "Label6",     "Quit",           End),
-    detail::row(ScreenId::ChordChart,   "mnuExit",    "E&xit",          End),
-    detail::row(ScreenId::ChordChart,   "btm",        "&Back to Main",  Show(ScreenId::MainMenu), Hide(ScreenId::ChordChart)),
-    detail::row(ScreenId::ChordChart,   "bf",         "Tuner",          Hide(ScreenId::ChordChart),   Show(ScreenId::Tuner)),
-    detail::row(ScreenId::ChordChart,   "dadvg",      "Scales",         Show(ScreenId::ScaleViewer),  Hide(ScreenId::ChordChart)),
-    detail::row(ScreenId::Tuner,   "btm",        "&Back to Main",  Show(ScreenId::MainMenu), Hide(ScreenId::Tuner)),
-    detail::row(ScreenId::Tuner,   "exndite",    "E&xit",          End),
-    detail::row(ScreenId::Tuner,   "mnuChords",  "&Chords",        Show(ScreenId::ChordChart),   Hide(ScreenId::Tuner)),
-    detail::row(ScreenId::Tuner,   "scales",     "&Scales",        Show(ScreenId::ScaleViewer),  Hide(ScreenId::Tuner)),
-    detail::row(ScreenId::ScaleViewer,  "mnuBAck",    "&Back To Main",  Show(ScreenId::MainMenu), Hide(ScreenId::ScaleViewer)),
-    detail::row(ScreenId::ScaleViewer,  "mnuENd",     "E&xit",          End),
-    detail::row(ScreenId::ScaleViewer,  "mnbuCHords", "Chords",         Show(ScreenId::ChordChart),   Hide(ScreenId::ScaleViewer)),
-    detail::row(ScreenId::ScaleViewer,  "sgd",        "Tuner",          Show(ScreenId::Tuner),   Hide(ScreenId::ScaleViewer)),
+    detail::row(ScreenId::MainMenu,     "Label2",      "Guitar Chords",  Hide(ScreenId::MainMenu),     Show(ScreenId::ChordChart)),
+    detail::row(ScreenId::MainMenu,     "Label3",      "Scales",         Show(ScreenId::ScaleViewer),  Hide(ScreenId::MainMenu)),
+    detail::row(ScreenId::MainMenu,     "Label4",      "Tuner",          Show(ScreenId::Tuner),        Hide(ScreenId::MainMenu)),
+    detail::row(ScreenId::MainMenu,     "Label6",      "Quit",           End),
+    detail::row(ScreenId::ChordChart,   "mnuExit",     "E&xit",          End),
+    detail::row(ScreenId::ChordChart,   "btm",         "&Back to Main",  Show(ScreenId::MainMenu),     Hide(ScreenId::ChordChart)),
+    detail::row(ScreenId::ChordChart,   "bf",          "Tuner",          Hide(ScreenId::ChordChart),   Show(ScreenId::Tuner)),
+    detail::row(ScreenId::ChordChart,   "dadvg",       "Scales",         Show(ScreenId::ScaleViewer),  Hide(ScreenId::ChordChart)),
+    detail::row(ScreenId::Tuner,        "btm",         "&Back to Main",  Show(ScreenId::MainMenu),     Hide(ScreenId::Tuner)),
+    detail::row(ScreenId::Tuner,        "exndite",     "E&xit",          End),
+    detail::row(ScreenId::Tuner,        "mnuChords",   "&Chords",        Show(ScreenId::ChordChart),   Hide(ScreenId::Tuner)),
+    detail::row(ScreenId::Tuner,        "scales",      "&Scales",        Show(ScreenId::ScaleViewer),  Hide(ScreenId::Tuner)),
+    detail::row(ScreenId::ScaleViewer,  "mnuBAck",     "&Back To Main",  Show(ScreenId::MainMenu),     Hide(ScreenId::ScaleViewer)),
+    detail::row(ScreenId::ScaleViewer,  "mnuENd",      "E&xit",          End),
+    detail::row(ScreenId::ScaleViewer,  "mnbuCHords",  "Chords",         Show(ScreenId::ChordChart),   Hide(ScreenId::ScaleViewer)),
+    detail::row(ScreenId::ScaleViewer,  "sgd",         "Tuner",          Show(ScreenId::Tuner),        Hide(ScreenId::ScaleViewer)),
 }};
 // clang-format on
 
@@ -117,10 +113,11 @@ struct UnloadRow {
 };
 // clang-format off
 inline constexpr std::array<UnloadRow, ScreenCount> UnloadTable{{
-    {ScreenId::MainMenu, {Show(ScreenId::MainMenu), End}, 2},
-    {ScreenId::ChordChart,   {Show(ScreenId::MainMenu), End}, 1},
-    {ScreenId::Tuner,   {Show(ScreenId::MainMenu), End}, 1},
-    {ScreenId::ScaleViewer,  {Show(ScreenId::MainMenu), End}, 1},
+    // screen               steps                            how many run
+    {ScreenId::MainMenu,    {Show(ScreenId::MainMenu), End}, 2},
+    {ScreenId::ChordChart,  {Show(ScreenId::MainMenu), End}, 1},
+    {ScreenId::Tuner,       {Show(ScreenId::MainMenu), End}, 1},
+    {ScreenId::ScaleViewer, {Show(ScreenId::MainMenu), End}, 1},
 }};
 // clang-format on
 

@@ -18,15 +18,17 @@ namespace plektaro::toolkit {
 
 namespace {
 
+// A bordered window of that name and client area.
+FormSpec windowSpec(std::string_view name, TwipsRect client) {
+    return {name, client, false};
+}
+
 QColor pixel(QWidget& w, QPoint at) {
     return w.grab().toImage().pixelColor(at);
 }
 
 TEST(Twips, PositionsReadBackExactlyAsSetWhateverThePixelRounding) {
-    Form form({
-        "TestForm", {0, 0, 3000, 3000},
-         false
-    });
+    Form form(windowSpec("TestForm", {0, 0, 3000, 3000}));
     auto* label = new Label(form.client(), "Label1");
     for (Twips left : {3640, -3360, 7, 4990, -2960}) {
         SCOPED_TRACE(left);
@@ -101,10 +103,7 @@ TEST_F(StackingFixture, FirstStoredChildWindowLiesInFrontOfLaterOnes) {
 }
 
 TEST(ComboBoxes, OnlyChoosingAListItemRaisesTheChoiceEvent) {
-    Form form({
-        "TestForm", {0, 0, 6000, 3000},
-         false
-    });
+    Form form(windowSpec("TestForm", {0, 0, 6000, 3000}));
     auto* combo = new ComboBox(&form.client());
     combo->setPlace({0, 0, 2295, 315});
     combo->setText(QStringLiteral("Select Chord C-F"));
@@ -142,10 +141,7 @@ TEST(Frames, ClipWhatLiesBeyondTheirEdges) {
          {"Below", Kind::Label, "Frame1", 0, 1400, 1500, 600, "", {.back = 0x00FF0000}},
          }
     };
-    Form form({
-        "TestForm", {0, 0, 3000, 3000},
-         false
-    });
+    Form form(windowSpec("TestForm", {0, 0, 3000, 3000}));
     buildLayout(form, Rows);
     const QImage shot = form.client().grab().toImage();
     EXPECT_EQ(shot.pixelColor(20 + 3, 20 + 50), QColor(255, 0, 0)) << "inside the frame";
@@ -161,10 +157,7 @@ TEST(Lines, InvertModeShowsTheInverseOfWhatLiesUnderneath) {
          {"Patch", Kind::Label, "", 1500, 0, 1500, 1500, "", {.back = White}},
          }
     };
-    Form form({
-        "TestForm", {0, 0, 3000, 1500},
-         false
-    });
+    Form form(windowSpec("TestForm", {0, 0, 3000, 1500}));
     buildLayout(form, Rows);
     const QImage shot = form.client().grab().toImage();
     EXPECT_EQ(shot.pixelColor(20, 50), QColor(255, 255, 255)) << "white across black";
@@ -180,10 +173,7 @@ TEST(Labels, ClicksAndPointerMovesReachTheFrontmostLabelOnly) {
          {"Line1", Kind::Line, "", 0, 1200, 3000, 1200},
          }
     };
-    Form form({
-        "TestForm", {0, 0, 3000, 1500},
-         false
-    });
+    Form form(windowSpec("TestForm", {0, 0, 3000, 1500}));
     buildLayout(form, Rows);
     form.show();
     QSignalSpy topClicks(&form.control<Label>("Top"), &Element::clicked);
@@ -323,10 +313,7 @@ TEST(Forms, ClientAreaHasItsSizeAndTheMenuBarLiesOutsideIt) {
          {"mnuView", "&View", "bf", "Tuner"},
          }
     };
-    Form form({
-        "Form1", {1530, 585, 9285, 7815},
-         false
-    });
+    Form form(windowSpec("Form1", {1530, 585, 9285, 7815}));
     form.addMenus(Menus);
     form.show();
     EXPECT_EQ(form.client().size(), QSize(619, 521));
@@ -341,10 +328,7 @@ TEST(Forms, ClientAreaHasItsSizeAndTheMenuBarLiesOutsideIt) {
 }
 
 TEST(Forms, CloseRequestsAreLeftToTheShell) {
-    Form form({
-        "Form1", {0, 0, 3000, 3000},
-         false
-    });
+    Form form(windowSpec("Form1", {0, 0, 3000, 3000}));
     form.show();
     QSignalSpy requests(&form, &Form::closeRequested);
     form.close();

@@ -40,8 +40,15 @@ struct ControlRow {
     Style style = {};
 };
 
-// The kind of row that makes a control of type T.
-template <class T> inline constexpr Kind KindOf = Kind::Label;
+// The kind of row that makes a control of type T. There is none for a type that is not one of
+// the controls below: a handle of such a type stops the build.
+template <class T> inline constexpr bool IsLayoutControl = false;
+template <class T>
+inline constexpr Kind KindOf = [] {
+    static_assert(IsLayoutControl<T>, "no row of a layout makes a control of this type");
+    return Kind::Label;
+}();
+template <> inline constexpr Kind KindOf<Label> = Kind::Label;
 template <> inline constexpr Kind KindOf<Line> = Kind::Line;
 template <> inline constexpr Kind KindOf<Shape> = Kind::Shape;
 template <> inline constexpr Kind KindOf<Image> = Kind::Image;
