@@ -341,7 +341,7 @@ struct StrumOnTheSink : PhrasesOnTheSink {
     }
 
     void choose(const QString& item) {
-        ComboBox& combo = chart->control<ComboBox>(pickerOf(ChordList::CToF).control);
+        ComboBox& combo = chart->control<ComboBox>(chord_chart::pickerOf(ChordList::CToF).control);
         combo.showPopup();
         QAbstractItemView* view = combo.view();
         const QModelIndex entry = combo.model()->index(combo.findText(item), 0);

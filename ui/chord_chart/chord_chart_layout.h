@@ -16,7 +16,7 @@
 #include <string_view>
 #include <utility>
 
-namespace plektaro::screens {
+namespace plektaro::screens::chord_chart {
 
 // The fretboard diagram lives in the frame Frame1, the tablature panel in the picture box
 // Picture1. All positions here are Twips from the top left corner of that container; both clip
@@ -32,7 +32,7 @@ inline constexpr Twips LoadShift = 960;
 
 // Every line of both containers is drawn in the button-face colour, set by the load handling.
 inline constexpr toolkit::ColourValue LineColour = toolkit::ButtonFaceColour;
-inline constexpr toolkit::ColourValue MarkerColour = 0x000000FFu; // solid red fill
+inline constexpr toolkit::ColourValue MarkerColour = toolkit::Red;
 
 // A line where it finally lies. Width is the toolkit's line width (1 the thinnest).
 struct PlacedLine {
@@ -251,11 +251,9 @@ constexpr const ChordPicker& pickerOf(ChordList list) {
 static_assert(pickerOf(ChordList::GToPower).list == ChordList::GToPower);
 static_assert(pickerOf(ChordList::CToF).list == ChordList::CToF);
 
-namespace chord_chart {
-
 inline constexpr toolkit::FormSpec Window{
-    nameOf(ScreenId::ChordChart), {1530, 585, 9285, 7815},
-     false
+    .name = nameOf(ScreenId::ChordChart), .client = {1530, 585, 9285, 7815},
+         .borderless = false
 };
 
 // clang-format off
@@ -393,10 +391,8 @@ inline constexpr auto FretNumberHandles = toolkit::handlesOf<toolkit::Label>(Lay
 inline constexpr auto CaptionHandles =
     toolkit::handlesOf<toolkit::Label>(Layout, TablatureCaptions);
 
-} // namespace chord_chart
-
 // The tables follow the diagram's grid.
-namespace detail::chord_chart_layout {
+namespace detail {
 
 inline constexpr Twips FirstStringX = 840; // string 1's line; the others follow StringSpacing apart
 inline constexpr Twips NutTopY = 1320;     // also where the string lines start
@@ -464,6 +460,6 @@ static_assert(HiddenMarkerLeft + MarkerSize < 0 && HiddenMarkerTop + MarkerSize 
 static_assert(tablatureCaptionOf(FirstString).name == "LOWE");
 static_assert(tablatureCaptionOf(LastString).name == "E");
 
-} // namespace detail::chord_chart_layout
+} // namespace detail
 
-} // namespace plektaro::screens
+} // namespace plektaro::screens::chord_chart
