@@ -103,7 +103,7 @@ ScaleViewer::~ScaleViewer() = default;
 void ScaleViewer::viewStep() {
     const std::string scale = controls_[Combo1].text().toStdString();
     const std::string tonic = controls_[Combo2].text().toStdString();
-    if (PictureFileFor(scale, tonic))
+    if (pictureFileFor(scale, tonic))
         view(*scaleIndex(scale), *tonicIndex(tonic));
 }
 

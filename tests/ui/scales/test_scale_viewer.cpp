@@ -352,7 +352,7 @@ TEST_F(HeardScale, NothingPlaysBeforeAPictureIsShown) {
 // What plays is the pair the picture was made for, not what the pickers say since.
 TEST_F(HeardScale, AClickPlaysTheScaleOnViewUpAndDownWhateverThePickersSayNow) {
     put("DorianE.bmp", Qt::red);
-    put(QString::fromStdString(*PictureFileFor("Lydian", "A")), Qt::blue);
+    put(QString::fromStdString(*pictureFileFor("Lydian", "A")), Qt::blue);
     view("Dorian", "E");
     clickPicture();
     EXPECT_EQ(phrases.played, std::vector{DorianE});
