@@ -22,7 +22,7 @@
 #include <plektaro/tests/ui/tuner/recording_player.h>
 #include <plektaro/ui/chord_chart/chord_chart.h>
 #include <plektaro/ui/chord_chart/chord_chart_layout.h>
-#include <plektaro/ui/scales/scale_viewer.h>
+#include <plektaro/ui/scale_viewer/scale_viewer.h>
 #include <plektaro/ui/sponsor/sponsor_panels.h>
 #include <plektaro/ui/toolkit/drawn.h>
 #include <plektaro/ui/toolkit/layout.h>

@@ -251,12 +251,11 @@ constexpr const ChordPicker& pickerOf(ChordList list) {
 static_assert(pickerOf(ChordList::GToPower).list == ChordList::GToPower);
 static_assert(pickerOf(ChordList::CToF).list == ChordList::CToF);
 
-inline constexpr toolkit::FormSpec Window{
-    .name = nameOf(ScreenId::ChordChart), .client = {1530, 585, 9285, 7815},
-         .borderless = false
-};
-
 // clang-format off
+// The window: its name, its client area on the screen (left, top, width, height), a border.
+inline constexpr toolkit::FormSpec Window{
+    nameOf(ScreenId::ChordChart), {1530, 585, 9285, 7815}, false};
+
 inline constexpr std::array<toolkit::MenuRow, 4> Menus{{
     {"mnuFile", "&File", "mnuExit", "E&xit"},
     {"mnuFile", "&File", "btm",     "&Back to Main"},
@@ -299,7 +298,7 @@ inline constexpr const ChordPicker& CPicker = pickerOf(ChordList::CToF);
 // The window's own controls; the frames and the picture box come before what they hold.
 // clang-format off
 inline constexpr std::array<toolkit::ControlRow, 9> WindowRows{{
-    // name          kind              container left  top   width          height          caption                style
+    // name            kind                       container left  top   width          height          caption                style
     {"Label25",       toolkit::Kind::Label,      "",       4365, 600,  2295,          375,            GPicker.caption,       WhiteText},
     {GPicker.control, toolkit::Kind::ComboBox,   "",       6240, 600,  2295,          315,            GPicker.prompt},
     {"Label2",        toolkit::Kind::Label,      "",       4440, 960,  2295,          255,            CPicker.caption,       WhiteText},

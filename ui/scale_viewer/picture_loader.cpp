@@ -1,4 +1,4 @@
-#include <plektaro/ui/scales/picture_loader.h>
+#include <plektaro/ui/scale_viewer/picture_loader.h>
 
 #include <plektaro/core/formats/bmp_header.h>
 #include <plektaro/ui/toolkit/regular_file.h>
