@@ -9,7 +9,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <cstring>
 #include <mutex>
 #include <span>
 
