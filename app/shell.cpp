@@ -4,7 +4,7 @@
 
 #include <plektaro/ui/chord_chart/chord_chart.h>
 #include <plektaro/ui/main_menu/main_menu.h>
-#include <plektaro/ui/scales/scale_viewer.h>
+#include <plektaro/ui/scale_viewer/scale_viewer.h>
 #include <plektaro/ui/sponsor/sponsor_panels.h>
 #include <plektaro/ui/text/text.h>
 #include <plektaro/ui/toolkit/drawn.h>

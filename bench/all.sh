@@ -15,10 +15,10 @@ need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 echo "== building the bench preset" >&2
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$(nproc)" --target plektaro plektaro-content plektaro_pages \
-    startup_probe bench_core bench_audio bench_chord_chart bench_scales click_to_sink \
+    startup_probe bench_core bench_audio bench_chord_chart bench_scale_viewer click_to_sink \
     bench_listening bench_content >/dev/null
 build=build/bench
-report=$PWD/$build/bench/report # absolute: bench_scales runs in a folder of its own
+report=$PWD/$build/bench/report # absolute: bench_scale_viewer runs in a folder of its own
 rm -rf "$report" && mkdir -p "$report"
 
 # Start-up, the slide-in, the sponsor pages, UI freezes and memory: the whole program against a
@@ -48,7 +48,7 @@ BUILD=$build bench/tuner/listening.sh >"$report/listening.txt" 2>"$report/listen
 # The in-process benchmarks, beside a null sink.
 start_test_services >&2
 for program in bench/bench_core bench/bench_audio bench/chord_chart/bench_chord_chart \
-    bench/scales/bench_scales bench/bench_content; do
+    bench/scale_viewer/bench_scale_viewer bench/bench_content; do
     name=${program##*/}
     echo "== $name, $repetitions repetitions" >&2
     "$build/$program" --benchmark_repetitions="$repetitions" \
@@ -71,10 +71,10 @@ FIGURES = [
      "chord pick to repainted chart ms", "ms", 2.0),
     ("bench_chord_chart", "BM_PickToGrabbedDiagram", "median_ms",
      "chord pick to grabbed diagram ms", "ms", 2.0),
-    ("bench_scales", "BM_ClickToPaintedPicture", "time",
+    ("bench_scale_viewer", "BM_ClickToPaintedPicture", "time",
      "scale click to painted picture ms", "ms", 10.0),
-    ("bench_scales", "BM_LoadPicture", "time", "scale picture: reading its file ms", "ms", None),
-    ("bench_scales", "BM_DecodePicture", "time", "scale picture: decoding it ms", "ms", None),
+    ("bench_scale_viewer", "BM_LoadPicture", "time", "scale picture: reading its file ms", "ms", None),
+    ("bench_scale_viewer", "BM_DecodePicture", "time", "scale picture: decoding it ms", "ms", None),
     ("bench_content", "BM_WriteAllScalePictures", "time",
      "144 scale pictures drawn and written ms", "ms", 1000.0),
     ("bench_content", "BM_PaintAllScalePictures", "time",

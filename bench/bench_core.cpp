@@ -1,6 +1,6 @@
 // Costs of the lookups a screen makes on each user action: a chord pick (findChord, then
 // viewOf, and the diagram told in words for screen readers) and a press of the scale viewer's
-// button (PictureFileFor).
+// button (pictureFileFor).
 
 #include <plektaro/core/chord_library.h>
 #include <plektaro/core/chord_words.h>
@@ -67,7 +67,7 @@ void pictureFileBench(benchmark::State& state, std::string_view scale, std::stri
     for (auto _ : state) {
         benchmark::DoNotOptimize(scale);
         benchmark::DoNotOptimize(tonic);
-        auto file = PictureFileFor(scale, tonic);
+        auto file = pictureFileFor(scale, tonic);
         benchmark::DoNotOptimize(file);
     }
 }

@@ -13,7 +13,7 @@ std::string pictureFacing(std::string_view name, Handedness hand) {
     return std::string(LeftHandedPictureFolder) + '/' + std::string(name);
 }
 
-std::optional<std::string> PictureFileFor(std::string_view scaleText, std::string_view tonicText) {
+std::optional<std::string> pictureFileFor(std::string_view scaleText, std::string_view tonicText) {
     const auto scale = scaleIndex(scaleText);
     if (!scale)
         return std::nullopt;

@@ -168,7 +168,7 @@ std::string pictureFacing(std::string_view name, Handedness hand);
 // The picture file for the texts the two pickers hold (possibly typed by the user), or none
 // when either text is not exactly a name of its own table. The scale text is looked up among
 // the scale names only, the tonic text among the tonics only.
-std::optional<std::string> PictureFileFor(std::string_view scaleText, std::string_view tonicText);
+std::optional<std::string> pictureFileFor(std::string_view scaleText, std::string_view tonicText);
 
 // The octave a scale is played from: its tonic lies between C3 and B3, where every key can run
 // an octave up on a guitar in standard tuning.

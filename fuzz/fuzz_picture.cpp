@@ -1,6 +1,6 @@
 // libFuzzer entry for the scale viewer's picture decoding: any bytes at all must end in a
 // picture or a reason, never in a crash, a hang or a huge allocation.
-#include <plektaro/ui/scales/picture_loader.h>
+#include <plektaro/ui/scale_viewer/picture_loader.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -34,7 +34,7 @@ struct Pick {
 
 std::vector<Pick> everyChord(const ChordChart& chart) {
     std::vector<Pick> picks;
-    for (const ChordPicker& p : ChordPickers) {
+    for (const chord_chart::ChordPicker& p : chord_chart::ChordPickers) {
         auto& combo = chart.control<ComboBox>(p.control);
         for (int i = 0; i < combo.count(); ++i)
             picks.push_back({&combo, i});

@@ -333,8 +333,8 @@ int main(int argc, char** argv) {
     chart.move(100, 100);
     chart.show();
     {
-        toolkit::ComboBox& picker =
-            chart.control<toolkit::ComboBox>(screens::pickerOf(ChordList::CToF).control);
+        toolkit::ComboBox& picker = chart.control<toolkit::ComboBox>(
+            screens::chord_chart::pickerOf(ChordList::CToF).control);
         const int item = picker.findText(QStringLiteral("C Major"));
         picker.setCurrentIndex(item);
         emit picker.activated(item);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -198,22 +199,14 @@ std::string describe(const BmpCheck& check) {
         {"max MiB",      std::int64_t(MaxBmpFileBytes / (1024 * 1024))},
     }};
     // clang-format on
-    const std::string_view reason = BmpProblems[static_cast<std::size_t>(check.problem)].reason;
-    std::string text;
-    std::size_t from = 0;
-    for (std::size_t open; (open = reason.find('{', from)) != std::string_view::npos;) {
-        const std::size_t close = reason.find('}', open);
-        const std::string_view name = reason.substr(open + 1, close - open - 1);
-        const auto number = std::find_if(numbers.begin(), numbers.end(),
-                                         [name](const auto& n) { return n.first == name; });
-        text += reason.substr(from, open - from);
-        // A name no number goes by stays as it is, for a test to see.
-        text += number != numbers.end() ? std::to_string(number->second)
-                                        : std::string(reason.substr(open, close + 1 - open));
-        from = close + 1;
-    }
-    text += reason.substr(from);
-    return text;
+    return fillIn(BmpProblems[static_cast<std::size_t>(check.problem)].reason,
+                  [&numbers](std::string_view name) {
+                      const auto number =
+                          std::find_if(numbers.begin(), numbers.end(),
+                                       [name](const auto& n) { return n.first == name; });
+                      return number != numbers.end() ? std::optional(std::to_string(number->second))
+                                                     : std::nullopt;
+                  });
 }
 
 } // namespace plektaro

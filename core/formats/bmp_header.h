@@ -1,5 +1,6 @@
 #pragma once
 
+#include <plektaro/core/formats/file_faults.h>
 #include <plektaro/core/formats/reason_table.h>
 
 #include <array>
@@ -55,11 +56,12 @@ struct BmpProblemRow {
     std::string_view reason;
 };
 
+// A fault of the file itself (Empty, FileTooLarge) reads as the file readers word it.
 // clang-format off
 inline constexpr std::array<BmpProblemRow, 14> BmpProblems{{
     {BmpProblem::None,          ""},
-    {BmpProblem::Empty,         "the file is empty"},
-    {BmpProblem::FileTooLarge,  "the file is larger than {max MiB} MiB"},
+    {BmpProblem::Empty,         reasonOf(FileFault::Empty)},
+    {BmpProblem::FileTooLarge,  reasonOf(FileFault::TooLarge)},
     {BmpProblem::NotBmp,        "it is not a BMP picture"},
     {BmpProblem::Truncated,     "the file is cut short"},
     {BmpProblem::HeaderVersion, "unknown BMP header ({header bytes} bytes)"},

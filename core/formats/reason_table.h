@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace plektaro {
 
@@ -17,6 +20,22 @@ constexpr bool oneRowPerProblem(const std::array<Row, N>& rows, Problem last) {
         if (static_cast<std::size_t>(rows[i].problem) != i || (i > 0 && rows[i].reason.empty()))
             return false;
     return true;
+}
+
+// `reason` with each name in braces, such as {max MiB}, replaced by what `valueOf(name)` gives
+// for it; a name it gives nothing for (std::nullopt) stays as it is, for a test to see.
+template <class ValueOf> std::string fillIn(std::string_view reason, ValueOf valueOf) {
+    std::string text;
+    std::size_t from = 0;
+    for (std::size_t open; (open = reason.find('{', from)) != std::string_view::npos;) {
+        const std::size_t close = reason.find('}', open);
+        const std::optional<std::string> value = valueOf(reason.substr(open + 1, close - open - 1));
+        text += reason.substr(from, open - from);
+        text += value ? *value : std::string(reason.substr(open, close + 1 - open));
+        from = close + 1;
+    }
+    text += reason.substr(from);
+    return text;
 }
 
 } // namespace plektaro

@@ -49,7 +49,7 @@ constexpr PictureCase KnownPictures[] = {
 TEST(PictureFileFor, GivesTheKnownFileForEachKindOfPair) {
     for (const PictureCase& c : KnownPictures) {
         SCOPED_TRACE(std::string(c.scale) + " / " + std::string(c.tonic));
-        const auto file = PictureFileFor(c.scale, c.tonic);
+        const auto file = pictureFileFor(c.scale, c.tonic);
         ASSERT_TRUE(file.has_value());
         EXPECT_EQ(*file, c.file);
     }
@@ -106,7 +106,7 @@ const MissCase Misses[] = {
 TEST(PictureFileFor, GivesNoneUnlessEachTextIsExactlyANameOfItsOwnTable) {
     for (const MissCase& c : Misses) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(PictureFileFor(c.scale, c.tonic), std::nullopt);
+        EXPECT_EQ(pictureFileFor(c.scale, c.tonic), std::nullopt);
     }
 }
 
@@ -116,7 +116,7 @@ TEST(PictureFileFor, AnswersEveryTablePairWithTheNameBuiltFromItsRows) {
             SCOPED_TRACE(std::string(Scales[s].name) + " / " + std::string(Tonics[t]));
             EXPECT_EQ(scaleIndex(Scales[s].name), s);
             EXPECT_EQ(tonicIndex(Tonics[t]), t);
-            EXPECT_EQ(PictureFileFor(Scales[s].name, Tonics[t]), pictureFileName(s, t));
+            EXPECT_EQ(pictureFileFor(Scales[s].name, Tonics[t]), pictureFileName(s, t));
         }
     }
 }

@@ -1,7 +1,7 @@
 // Every file of the bad-file corpus (made by make_bad_files.py, listed in its manifest) reaches
 // its defined outcome: a picture is shown or refused with a reason, a sound plays or is refused.
 // Nothing may crash or hang; the slowest case's time is printed as a figure.
-#include <plektaro/ui/scales/picture_loader.h>
+#include <plektaro/ui/scale_viewer/picture_loader.h>
 #include <plektaro/ui/sound/sound_player.h>
 
 #include <QDir>

@@ -22,7 +22,7 @@
 #include <plektaro/tests/ui/tuner/recording_player.h>
 #include <plektaro/ui/chord_chart/chord_chart.h>
 #include <plektaro/ui/chord_chart/chord_chart_layout.h>
-#include <plektaro/ui/scales/scale_viewer.h>
+#include <plektaro/ui/scale_viewer/scale_viewer.h>
 #include <plektaro/ui/sponsor/sponsor_panels.h>
 #include <plektaro/ui/toolkit/drawn.h>
 #include <plektaro/ui/toolkit/layout.h>
@@ -136,7 +136,7 @@ QString knownName(Rng& rng) {
         return text::toQString(Tonics[std::size_t(below(rng, int(Tonics.size())))]);
     case 3:
         return text::toQString(
-            pickerOf(oneIn(rng, 2) ? ChordList::CToF : ChordList::GToPower).prompt);
+            chord_chart::pickerOf(oneIn(rng, 2) ? ChordList::CToF : ChordList::GToPower).prompt);
     default:
         return text::toQString(oneIn(rng, 2) ? ScalePrompt : TonicPrompt);
     }
@@ -306,14 +306,14 @@ void writeScalePictures() {
 // ---- What each screen should show ----------------------------------------------------------
 
 struct ChordChartModel {
-    QString g = text::toQString(pickerOf(ChordList::GToPower).prompt);
-    QString c = text::toQString(pickerOf(ChordList::CToF).prompt);
+    QString g = text::toQString(chord_chart::pickerOf(ChordList::GToPower).prompt);
+    QString c = text::toQString(chord_chart::pickerOf(ChordList::CToF).prompt);
     QString name = QStringLiteral("(None)");
     std::array<bool, StringCount> ticks{};
     std::array<Point, StringCount> markers = [] {
         std::array<Point, StringCount> start{};
         for (std::size_t i = 0; i < StringCount; ++i)
-            start[i] = {HiddenMarkerLeft, FingerMarkers[i].declaredTop};
+            start[i] = {HiddenMarkerLeft, chord_chart::FingerMarkers[i].declaredTop};
         return start;
     }();
     std::array<QString, StringCount> captions{};
@@ -787,12 +787,13 @@ private:
 
     void pickChord() {
         const auto list = oneIn(rng_, 2) ? ChordList::CToF : ChordList::GToPower;
-        ComboBox& combo = screen(ScreenId::ChordChart)->control<ComboBox>(pickerOf(list).control);
+        ComboBox& combo =
+            screen(ScreenId::ChordChart)->control<ComboBox>(chord_chart::pickerOf(list).control);
         const std::span<const ChordEntry> chords = chordsOf(list);
         const int index = below(rng_, int(chords.size()));
         const ChordEntry& entry = chords[std::size_t(index)];
         note("Form1: choose \"" + std::string(entry.name) + "\" in " +
-             std::string(pickerOf(list).control));
+             std::string(chord_chart::pickerOf(list).control));
         combo.setCurrentIndex(index);
         emit combo.activated(index);
 
@@ -851,8 +852,10 @@ private:
 
     void tickByHand() {
         const auto string = std::size_t(below(rng_, int(StringCount)));
-        note("Form1: click " + std::string(OpenStringBoxes[string].name));
-        screen(ScreenId::ChordChart)->control<CheckBox>(OpenStringBoxes[string].name).click();
+        note("Form1: click " + std::string(chord_chart::OpenStringBoxes[string].name));
+        screen(ScreenId::ChordChart)
+            ->control<CheckBox>(chord_chart::OpenStringBoxes[string].name)
+            .click();
         model_.chart.ticks[string] = !model_.chart.ticks[string];
     }
 
@@ -1049,17 +1052,18 @@ private:
         for (StringIndex s = FirstString; s <= LastString; ++s) {
             const auto i = std::size_t(s - FirstString);
             SCOPED_TRACE("string " + std::to_string(s));
-            EXPECT_EQ(chart.control<CheckBox>(OpenStringBoxes[i].name).isChecked(), model.ticks[i]);
+            EXPECT_EQ(chart.control<CheckBox>(chord_chart::OpenStringBoxes[i].name).isChecked(),
+                      model.ticks[i]);
             // The model holds the right-handed places; a marker on a fret stands at its
             // string's place in the diagram facing the choice, a hidden one where it was.
-            const Shape& marker = chart.control<Shape>(FingerMarkers[i].name);
+            const Shape& marker = chart.control<Shape>(chord_chart::FingerMarkers[i].name);
             const std::optional<int> fret = fretShownAt(s, model.markers[i]);
             const Point at = fret ? markerPosition(s, *fret, hand) : model.markers[i];
             EXPECT_EQ(marker.left(), at.left);
             EXPECT_EQ(marker.top(), at.top);
-            const OpenStringBox& b = OpenStringBoxes[i];
+            const chord_chart::OpenStringBox& b = chord_chart::OpenStringBoxes[i];
             EXPECT_EQ(chart.control<CheckBox>(b.name).left(), placedLeft(b.left, b.width, hand));
-            EXPECT_EQ(chart.control<Label>(tablatureCaptionOf(s).name).caption(),
+            EXPECT_EQ(chart.control<Label>(chord_chart::tablatureCaptionOf(s).name).caption(),
                       model.captions[i]);
         }
     }

@@ -7,7 +7,7 @@
 #include <plektaro/tests/support/recording_phrase_player.h>
 #include <plektaro/ui/chord_chart/chord_chart.h>
 #include <plektaro/ui/main_menu/main_menu.h>
-#include <plektaro/ui/scales/scale_viewer.h>
+#include <plektaro/ui/scale_viewer/scale_viewer.h>
 #include <plektaro/ui/toolkit/drawn.h>
 #include <plektaro/ui/toolkit/web_panel.h>
 #include <plektaro/ui/toolkit/windows.h>

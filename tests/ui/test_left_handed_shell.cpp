@@ -102,8 +102,9 @@ struct LeftHandedShell : ::testing::Test {
     }
     bool facesLeft() const {
         const auto& box = shell->screen(ScreenId::ChordChart)->control<toolkit::CheckBox>("Check1");
-        return box.left() == placedLeft(screens::OpenStringBoxes[0].left,
-                                        screens::OpenStringBoxes[0].width, Handedness::Left);
+        return box.left() == placedLeft(screens::chord_chart::OpenStringBoxes[0].left,
+                                        screens::chord_chart::OpenStringBoxes[0].width,
+                                        Handedness::Left);
     }
 };
 

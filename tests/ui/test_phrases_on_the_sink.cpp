@@ -37,12 +37,12 @@
 #include <plektaro/tests/support/event_loop_wait.h>
 #include <plektaro/tests/support/services.h>
 #include <plektaro/tests/support/sound_analysis.h>
-#include <plektaro/tests/ui/scales/scales_test_files.h>
+#include <plektaro/tests/ui/scale_viewer/scale_viewer_test_files.h>
 #include <plektaro/tests/ui/tuner/sink_recorder.h>
 #include <plektaro/tests/ui/tuner/sound_server.h>
 #include <plektaro/ui/chord_chart/chord_chart.h>
 #include <plektaro/ui/chord_chart/chord_chart_layout.h>
-#include <plektaro/ui/scales/scale_viewer.h>
+#include <plektaro/ui/scale_viewer/scale_viewer.h>
 #include <plektaro/ui/toolkit/drawn.h>
 #include <plektaro/ui/toolkit/windows.h>
 
@@ -341,7 +341,7 @@ struct StrumOnTheSink : PhrasesOnTheSink {
     }
 
     void choose(const QString& item) {
-        ComboBox& combo = chart->control<ComboBox>(pickerOf(ChordList::CToF).control);
+        ComboBox& combo = chart->control<ComboBox>(chord_chart::pickerOf(ChordList::CToF).control);
         combo.showPopup();
         QAbstractItemView* view = combo.view();
         const QModelIndex entry = combo.model()->index(combo.findText(item), 0);

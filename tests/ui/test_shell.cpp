@@ -1,7 +1,7 @@
 #include <plektaro/app/shell.h>
 #include <plektaro/ui/chord_chart/chord_chart.h>
 #include <plektaro/ui/main_menu/main_menu.h>
-#include <plektaro/ui/scales/scale_viewer.h>
+#include <plektaro/ui/scale_viewer/scale_viewer.h>
 #include <plektaro/ui/toolkit/drawn.h>
 #include <plektaro/ui/tuner/tuner.h>
 

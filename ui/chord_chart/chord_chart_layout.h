@@ -16,7 +16,7 @@
 #include <string_view>
 #include <utility>
 
-namespace plektaro::screens {
+namespace plektaro::screens::chord_chart {
 
 // The fretboard diagram lives in the frame Frame1, the tablature panel in the picture box
 // Picture1. All positions here are Twips from the top left corner of that container; both clip
@@ -32,7 +32,7 @@ inline constexpr Twips LoadShift = 960;
 
 // Every line of both containers is drawn in the button-face colour, set by the load handling.
 inline constexpr toolkit::ColourValue LineColour = toolkit::ButtonFaceColour;
-inline constexpr toolkit::ColourValue MarkerColour = 0x000000FFu; // solid red fill
+inline constexpr toolkit::ColourValue MarkerColour = toolkit::Red;
 
 // A line where it finally lies. Width is the toolkit's line width (1 the thinnest).
 struct PlacedLine {
@@ -251,14 +251,11 @@ constexpr const ChordPicker& pickerOf(ChordList list) {
 static_assert(pickerOf(ChordList::GToPower).list == ChordList::GToPower);
 static_assert(pickerOf(ChordList::CToF).list == ChordList::CToF);
 
-namespace chord_chart {
-
-inline constexpr toolkit::FormSpec Window{
-    nameOf(ScreenId::ChordChart), {1530, 585, 9285, 7815},
-     false
-};
-
 // clang-format off
+// The window: its name, its client area on the screen (left, top, width, height), a border.
+inline constexpr toolkit::FormSpec Window{
+    nameOf(ScreenId::ChordChart), {1530, 585, 9285, 7815}, false};
+
 inline constexpr std::array<toolkit::MenuRow, 4> Menus{{
     {"mnuFile", "&File", "mnuExit", "E&xit"},
     {"mnuFile", "&File", "btm",     "&Back to Main"},
@@ -301,7 +298,7 @@ inline constexpr const ChordPicker& CPicker = pickerOf(ChordList::CToF);
 // The window's own controls; the frames and the picture box come before what they hold.
 // clang-format off
 inline constexpr std::array<toolkit::ControlRow, 9> WindowRows{{
-    // name          kind              container left  top   width          height          caption                style
+    // name            kind                       container left  top   width          height          caption                style
     {"Label25",       toolkit::Kind::Label,      "",       4365, 600,  2295,          375,            GPicker.caption,       WhiteText},
     {GPicker.control, toolkit::Kind::ComboBox,   "",       6240, 600,  2295,          315,            GPicker.prompt},
     {"Label2",        toolkit::Kind::Label,      "",       4440, 960,  2295,          255,            CPicker.caption,       WhiteText},
@@ -393,10 +390,8 @@ inline constexpr auto FretNumberHandles = toolkit::handlesOf<toolkit::Label>(Lay
 inline constexpr auto CaptionHandles =
     toolkit::handlesOf<toolkit::Label>(Layout, TablatureCaptions);
 
-} // namespace chord_chart
-
 // The tables follow the diagram's grid.
-namespace detail::chord_chart_layout {
+namespace detail {
 
 inline constexpr Twips FirstStringX = 840; // string 1's line; the others follow StringSpacing apart
 inline constexpr Twips NutTopY = 1320;     // also where the string lines start
@@ -464,6 +459,6 @@ static_assert(HiddenMarkerLeft + MarkerSize < 0 && HiddenMarkerTop + MarkerSize 
 static_assert(tablatureCaptionOf(FirstString).name == "LOWE");
 static_assert(tablatureCaptionOf(LastString).name == "E");
 
-} // namespace detail::chord_chart_layout
+} // namespace detail
 
-} // namespace plektaro::screens
+} // namespace plektaro::screens::chord_chart

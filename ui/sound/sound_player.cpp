@@ -9,7 +9,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <cstring>
 #include <mutex>
 #include <span>
 
@@ -18,26 +17,6 @@ namespace plektaro::sound {
 namespace {
 
 using toolkit::RegularFileRead;
-
-// Why the file could not be read, in the words of the player's warning.
-QString reasonOf(const RegularFileRead& file) {
-    using Fault = RegularFileRead::Fault;
-    switch (file.fault) {
-    case Fault::None:
-        break;
-    case Fault::Missing:
-        return QStringLiteral("no such file");
-    case Fault::Folder:
-    case Fault::NotRegular:
-        return QStringLiteral("not a regular file");
-    case Fault::TooLarge:
-        return QStringLiteral("larger than %1 MiB").arg(MaxSoundFileBytes / (1024 * 1024));
-    case Fault::NotOpened:
-    case Fault::ReadFailed:
-        return QString::fromLocal8Bit(std::strerror(file.error));
-    }
-    return {};
-}
 
 void warn(const QString& path, const QString& what) {
     audio::warn(QStringLiteral("plektaro: cannot play sound \"%1\": %2")
@@ -74,7 +53,7 @@ struct WavFilePlayer::Decoding {
     static std::shared_ptr<const audio::Clip> decode(const QString& path) {
         const RegularFileRead file = toolkit::readRegularFile(path, MaxSoundFileBytes);
         if (!file.ok()) {
-            warn(path, reasonOf(file));
+            warn(path, toolkit::describe(file));
             return nullptr;
         }
         audio::ClipLoad load = audio::clipFromWav(std::span(

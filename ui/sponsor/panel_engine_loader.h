@@ -9,9 +9,18 @@
 
 namespace plektaro::sponsor {
 
-// How long after the main screen's first paint the engine starts to load: the slide-in (28 ticks
-// of 5 ms) is over by then, and nothing of the engine competes with it.
-inline constexpr int EngineDelayAfterFirstPaintMs = 150;
+// What the engine's start waits for: the main screen's slide-in, which moves the title picture
+// from its declared left to where it stops in 28 ticks of the 5 ms animation timer (the slide-in's
+// steps and stops are the main menu's, in ui/main_menu/). This library does not link the main
+// menu, so the figures are repeated here; a change to the slide-in's length changes them too.
+inline constexpr int SlideInTicks = 28;
+inline constexpr int SlideInTickMs = 5;
+// A little after the slide-in's last tick, so that nothing of the engine competes with it.
+inline constexpr int SlideInMarginMs = 10;
+
+// How long after the main screen's first paint the engine starts to load: once the slide-in is
+// over.
+inline constexpr int EngineDelayAfterFirstPaintMs = SlideInTicks * SlideInTickMs + SlideInMarginMs;
 
 // Starts the sponsor panels' engine once `firstScreen` has painted: the plugin beside the
 // program (enginePluginPath()) with the pages of programPageFolder(). Until it is there the

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdint>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,8 +15,8 @@ namespace {
 
 using Fault = RegularFileRead::Fault;
 
-RegularFileRead failed(Fault fault, int error = 0) {
-    return {fault, error, {}};
+RegularFileRead failed(Fault fault, qint64 maxBytes, int error = 0) {
+    return {fault, error, {}, maxBytes};
 }
 
 // Whether a file of this kind and size may be read.
@@ -49,18 +50,18 @@ RegularFileRead readRegularFile(const QString& path, qint64 maxBytes) {
     struct stat status {};
     if (::stat(name.constData(), &status) != 0)
         return failed(errno == ENOENT || errno == ENOTDIR ? Fault::Missing : Fault::NotOpened,
-                      errno);
+                      maxBytes, errno);
     if (const Fault fault = unfit(status, maxBytes); fault != Fault::None)
-        return failed(fault);
+        return failed(fault, maxBytes);
 
     const Handle file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     const int handle = file.descriptor;
     if (handle < 0)
-        return failed(errno == ENOENT ? Fault::Missing : Fault::NotOpened, errno);
+        return failed(errno == ENOENT ? Fault::Missing : Fault::NotOpened, maxBytes, errno);
     if (::fstat(handle, &status) != 0)
-        return failed(Fault::NotOpened, errno);
+        return failed(Fault::NotOpened, maxBytes, errno);
     if (const Fault fault = unfit(status, maxBytes); fault != Fault::None)
-        return failed(fault);
+        return failed(fault, maxBytes);
 
     QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
     qsizetype done = 0;
@@ -69,13 +70,21 @@ RegularFileRead readRegularFile(const QString& path, qint64 maxBytes) {
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return failed(Fault::ReadFailed, errno);
+            return failed(Fault::ReadFailed, maxBytes, errno);
         if (got == 0)
             break; // the file shrank since it was measured: its header check sees what is left
         done += got;
     }
+    if (done == 0)
+        return failed(Fault::Empty, maxBytes);
     bytes.truncate(done);
-    return {Fault::None, 0, std::move(bytes)};
+    return {Fault::None, 0, std::move(bytes), maxBytes};
+}
+
+QString describe(const RegularFileRead& file) {
+    // The system's words come in the locale's encoding; the table's are plain ASCII.
+    return QString::fromLocal8Bit(
+        plektaro::describe(file.fault, file.error, static_cast<std::uint64_t>(file.maxBytes)));
 }
 
 } // namespace plektaro::toolkit

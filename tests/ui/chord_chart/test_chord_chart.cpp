@@ -40,7 +40,7 @@ static void PrintTo(const Point& p, std::ostream* os) {
     *os << '(' << p.left << ", " << p.top << ')';
 }
 
-namespace screens {
+namespace screens::chord_chart {
 
 using namespace toolkit;
 
@@ -822,5 +822,5 @@ TEST_F(ChartInShell, ClosingTheWindowBringsTheStartStateBackNextTime) {
 }
 
 } // namespace
-} // namespace screens
+} // namespace screens::chord_chart
 } // namespace plektaro

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace plektaro::screens {
+namespace plektaro::screens::chord_chart {
 
 using namespace toolkit;
 
@@ -154,4 +154,4 @@ TEST(FretboardGeometry, FretNumbersAndTheTablaturePanelsCornersLieWhereDeclared)
 }
 
 } // namespace
-} // namespace plektaro::screens
+} // namespace plektaro::screens::chord_chart

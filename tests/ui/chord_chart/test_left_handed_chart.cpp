@@ -25,7 +25,7 @@ static void PrintTo(const QRect& r, std::ostream* os) {
     *os << '(' << r.left() << ", " << r.top() << ' ' << r.width() << 'x' << r.height() << ')';
 }
 
-namespace plektaro::screens {
+namespace plektaro::screens::chord_chart {
 namespace {
 
 using namespace toolkit;
@@ -175,4 +175,4 @@ TEST_F(LeftHandedChart, TheStrumAndTheBoxesKeepTheirStrings) {
 }
 
 } // namespace
-} // namespace plektaro::screens
+} // namespace plektaro::screens::chord_chart

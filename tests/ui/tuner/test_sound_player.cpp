@@ -137,16 +137,16 @@ void makeDirectory(const QString& p) {
 
 // clang-format off
 const BadSound BadSounds[] = {
-    {"Missing",         makeNothing,         "no such file"},
-    {"Empty",           makeEmpty,           reasonOf(WavProblem::TooShort)},
+    {"Missing",         makeNothing,         "file not found"},
+    {"Empty",           makeEmpty,           "the file is empty"},
     {"Text",            makeText,            reasonOf(WavProblem::NotRiff)},
     {"TruncatedHeader", makeTruncatedHeader, reasonOf(WavProblem::RiffSizeBeyondFile)},
     {"Claims4GB",       makeClaims4GB,       reasonOf(WavProblem::RiffSizeBeyondFile)},
     {"DataClaims4GB",   makeDataClaims4GB,   reasonOf(WavProblem::DataBeyondFile)},
     {"Float16Samples",  makeFloat16,         reasonOf(WavProblem::BitsPerSample)},
-    {"TooLarge",        makeTooLarge,        "larger than 16 MiB"},
-    {"Fifo",            makeFifo,            "not a regular file"},
-    {"Directory",       makeDirectory,       "not a regular file"},
+    {"TooLarge",        makeTooLarge,        "the file is larger than 16 MiB"},
+    {"Fifo",            makeFifo,            "it is not a regular file"},
+    {"Directory",       makeDirectory,       "it is a folder, not a file"},
 };
 // clang-format on
 
@@ -263,7 +263,7 @@ TEST_F(InWorkingDir, NamesAreTakenExactlyAsWritten) {
     StderrCapture capture;
     WavFilePlayer player("A.wav", output); // a capital A: another file
     EXPECT_EQ(player.clip(), nullptr);
-    EXPECT_EQ(lineCount(capture.finish(), "no such file"), 1);
+    EXPECT_EQ(lineCount(capture.finish(), "file not found"), 1);
 }
 
 } // namespace

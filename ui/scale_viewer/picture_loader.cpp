@@ -1,15 +1,12 @@
-#include <plektaro/ui/scales/picture_loader.h>
+#include <plektaro/ui/scale_viewer/picture_loader.h>
 
 #include <plektaro/core/formats/bmp_header.h>
 #include <plektaro/ui/toolkit/regular_file.h>
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <span>
 
 namespace plektaro::screens {
@@ -26,45 +23,15 @@ PictureLoad refused(const BmpCheck& check) {
     return refused(QString::fromStdString(describe(check)));
 }
 
-QString reasonFor(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("file not found");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("permission denied");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
-
 } // namespace
 
 PictureLoad loadPicture(const QString& path) {
-    using Fault = RegularFileRead::Fault;
     const RegularFileRead file = readRegularFile(path, qint64(MaxBmpFileBytes));
-    switch (file.fault) {
-    case Fault::None:
-        break;
-    case Fault::Missing: {
-        PictureLoad none = refused(reasonFor(file.error));
-        none.missing = true;
+    if (!file.ok()) {
+        PictureLoad none = refused(describe(file));
+        none.missing = file.fault == RegularFileRead::Fault::Missing;
         return none;
     }
-    case Fault::NotOpened:
-        return refused(reasonFor(file.error));
-    case Fault::Folder:
-        return refused(QStringLiteral("it is a folder, not a file"));
-    case Fault::NotRegular:
-        return refused(QStringLiteral("it is not a regular file"));
-    case Fault::TooLarge:
-        return refused(BmpCheck{BmpProblem::FileTooLarge, {}});
-    case Fault::ReadFailed:
-        return refused(QStringLiteral("cannot read the file (%1)").arg(reasonFor(file.error)));
-    }
-    if (file.bytes.isEmpty())
-        return refused(BmpCheck{BmpProblem::Empty, {}});
     return decodePicture(file.bytes);
 }
 

@@ -3,8 +3,8 @@
 // parts of it: reading and checking the file, and decoding bytes already in memory.
 
 #include <plektaro/bench/support/widget_bench.h>
-#include <plektaro/ui/scales/picture_loader.h>
-#include <plektaro/ui/scales/scale_viewer.h>
+#include <plektaro/ui/scale_viewer/picture_loader.h>
+#include <plektaro/ui/scale_viewer/scale_viewer.h>
 #include <plektaro/ui/sponsor/sponsor_panels.h>
 #include <plektaro/ui/toolkit/appearance.h>
 #include <plektaro/ui/toolkit/windows.h>

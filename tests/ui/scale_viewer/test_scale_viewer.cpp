@@ -1,8 +1,8 @@
 #include <plektaro/audio/phrase.h>
 #include <plektaro/core/scale_catalogue.h>
 #include <plektaro/tests/support/recording_phrase_player.h>
-#include <plektaro/tests/ui/scales/scales_test_files.h>
-#include <plektaro/ui/scales/scale_viewer.h>
+#include <plektaro/tests/ui/scale_viewer/scale_viewer_test_files.h>
+#include <plektaro/ui/scale_viewer/scale_viewer.h>
 #include <plektaro/ui/toolkit/drawn.h>
 #include <plektaro/ui/toolkit/layout.h>
 #include <plektaro/ui/toolkit/windows.h>
@@ -352,7 +352,7 @@ TEST_F(HeardScale, NothingPlaysBeforeAPictureIsShown) {
 // What plays is the pair the picture was made for, not what the pickers say since.
 TEST_F(HeardScale, AClickPlaysTheScaleOnViewUpAndDownWhateverThePickersSayNow) {
     put("DorianE.bmp", Qt::red);
-    put(QString::fromStdString(*PictureFileFor("Lydian", "A")), Qt::blue);
+    put(QString::fromStdString(*pictureFileFor("Lydian", "A")), Qt::blue);
     view("Dorian", "E");
     clickPicture();
     EXPECT_EQ(phrases.played, std::vector{DorianE});

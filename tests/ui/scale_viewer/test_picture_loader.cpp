@@ -1,8 +1,8 @@
 #include <plektaro/core/formats/bmp_header.h>
 #include <plektaro/core/formats/little_endian.h>
 #include <plektaro/tests/support/byte_view.h>
-#include <plektaro/tests/ui/scales/scales_test_files.h>
-#include <plektaro/ui/scales/picture_loader.h>
+#include <plektaro/tests/ui/scale_viewer/scale_viewer_test_files.h>
+#include <plektaro/ui/scale_viewer/picture_loader.h>
 
 #include <QDir>
 #include <QTemporaryDir>
