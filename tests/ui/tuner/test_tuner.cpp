@@ -3,6 +3,7 @@
 #include <plektaro/ui/toolkit/drawn.h>
 #include <plektaro/ui/toolkit/windows.h>
 #include <plektaro/ui/tuner/tuner.h>
+#include <plektaro/ui/tuner/tuner_layout.h>
 
 #include <QAction>
 #include <QMenuBar>
@@ -16,6 +17,7 @@
 namespace plektaro::screens {
 
 using namespace toolkit;
+using namespace tuner;
 namespace {
 
 using test::Recorder;
