@@ -1,5 +1,7 @@
 #include <plektaro/audio/plucked_string.h>
 
+#include <plektaro/core/units.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -211,8 +213,10 @@ std::vector<std::int16_t> mixed(std::span<const Voice> voices, std::uint32_t see
 
 void preparePhrases() {
     // A strum of six strings is the longest phrase a click makes but for long runs; touching
-    // its size once maps the pages.
-    const std::size_t strumFrames = 5 * framesOf(StrumGapSeconds) + framesOf(ToneSeconds);
+    // its size once maps the pages. Its last string starts one gap after each string before it.
+    constexpr std::size_t GapsInAStrum = StringCount - 1;
+    const std::size_t strumFrames =
+        GapsInAStrum * framesOf(StrumGapSeconds) + framesOf(ToneSeconds);
     auto& [mix, voice] = mixBuffers();
     mix.assign(strumFrames, 0.0);
     voice.assign(framesOf(ToneSeconds), 0.0);

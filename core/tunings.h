@@ -18,17 +18,18 @@ constexpr std::size_t indexOf(TuningId id) {
     return static_cast<std::size_t>(id);
 }
 
-// The nine reference sounds; each is one sound player instance holding one WAV file.
+// The nine reference sounds, named by the note each holds; each is one sound player instance
+// holding one WAV file (StringSounds gives both names).
 enum class StringSound {
-    MediaPlayer1,
-    MediaPlayer2,
-    MediaPlayer3,
-    MediaPlayer4,
-    MediaPlayer5,
-    MediaPlayer6,
-    MediaPlayer7,
-    MediaPlayer8,
-    MediaPlayer9,
+    LowE,  // E2, string 1 in Standard
+    A,     // A2, string 2
+    D,     // D3, string 3
+    G,     // G3, string 4
+    B,     // B3, string 5 in Standard and Drop D
+    HighE, // E4, string 6 in Standard and Drop D
+    LowD,  // D2, string 1 in Drop D and DADGAD
+    HighA, // A3, string 5 in DADGAD
+    HighD, // D4, string 6 in DADGAD
 };
 inline constexpr std::size_t StringSoundCount = 9;
 constexpr std::size_t indexOf(StringSound sound) {
@@ -61,15 +62,15 @@ struct StringSoundRow {
 
 // clang-format off
 inline constexpr std::array<StringSoundRow, StringSoundCount> StringSounds{{
-    {StringSound::MediaPlayer1, "MediaPlayer1", "ook.wav",     "E", 2},
-    {StringSound::MediaPlayer2, "MediaPlayer2", "A.wav",       "A", 2},
-    {StringSound::MediaPlayer3, "MediaPlayer3", "d.wav",       "D", 3},
-    {StringSound::MediaPlayer4, "MediaPlayer4", "g.wav",       "G", 3},
-    {StringSound::MediaPlayer5, "MediaPlayer5", "b.wav",       "B", 3},
-    {StringSound::MediaPlayer6, "MediaPlayer6", "hie.wav",     "E", 4},
-    {StringSound::MediaPlayer7, "MediaPlayer7", "dropd.wav",   "D", 2},
-    {StringSound::MediaPlayer8, "MediaPlayer8", "dadgada.wav", "A", 3},
-    {StringSound::MediaPlayer9, "MediaPlayer9", "dadgadd.wav", "D", 4},
+    {StringSound::LowE,  "MediaPlayer1", "ook.wav",     "E", 2},
+    {StringSound::A,     "MediaPlayer2", "A.wav",       "A", 2},
+    {StringSound::D,     "MediaPlayer3", "d.wav",       "D", 3},
+    {StringSound::G,     "MediaPlayer4", "g.wav",       "G", 3},
+    {StringSound::B,     "MediaPlayer5", "b.wav",       "B", 3},
+    {StringSound::HighE, "MediaPlayer6", "hie.wav",     "E", 4},
+    {StringSound::LowD,  "MediaPlayer7", "dropd.wav",   "D", 2},
+    {StringSound::HighA, "MediaPlayer8", "dadgada.wav", "A", 3},
+    {StringSound::HighD, "MediaPlayer9", "dadgadd.wav", "D", 4},
 }};
 // clang-format on
 
@@ -81,13 +82,13 @@ struct TuningTableRow {
 
 // clang-format off
 inline constexpr std::array<TuningTableRow, StringCount> TuningTable{{
-    //   Standard                   DropD                      DADGAD
-    {1, {StringSound::MediaPlayer1, StringSound::MediaPlayer7, StringSound::MediaPlayer7}},
-    {2, {StringSound::MediaPlayer2, StringSound::MediaPlayer2, StringSound::MediaPlayer2}},
-    {3, {StringSound::MediaPlayer3, StringSound::MediaPlayer3, StringSound::MediaPlayer3}},
-    {4, {StringSound::MediaPlayer4, StringSound::MediaPlayer4, StringSound::MediaPlayer4}},
-    {5, {StringSound::MediaPlayer5, StringSound::MediaPlayer5, StringSound::MediaPlayer8}},
-    {6, {StringSound::MediaPlayer6, StringSound::MediaPlayer6, StringSound::MediaPlayer9}},
+    //   Standard            DropD               DADGAD
+    {1, {StringSound::LowE,  StringSound::LowD,  StringSound::LowD}},
+    {2, {StringSound::A,     StringSound::A,     StringSound::A}},
+    {3, {StringSound::D,     StringSound::D,     StringSound::D}},
+    {4, {StringSound::G,     StringSound::G,     StringSound::G}},
+    {5, {StringSound::B,     StringSound::B,     StringSound::HighA}},
+    {6, {StringSound::HighE, StringSound::HighE, StringSound::HighD}},
 }};
 // clang-format on
 
@@ -182,8 +183,12 @@ static_assert(detail::tuning::openStringsWellFormed());
 static_assert(detail::tuning::stringSoundsWellFormed());
 static_assert(allDistinct(StringSounds, [](const StringSoundRow& r) { return r.file; }));
 static_assert(detail::tuning::tuningTableRowsInStringOrder());
-static_assert(midiNoteOf(StringSound::MediaPlayer1) == 40 &&
-              midiNoteOf(StringSound::MediaPlayer6) == 64);
+// Each sound holds the note it is named for.
+static_assert(midiNoteOf(StringSound::LowE) == 40 && midiNoteOf(StringSound::A) == 45 &&
+              midiNoteOf(StringSound::D) == 50 && midiNoteOf(StringSound::G) == 55 &&
+              midiNoteOf(StringSound::B) == 59 && midiNoteOf(StringSound::HighE) == 64 &&
+              midiNoteOf(StringSound::LowD) == 38 && midiNoteOf(StringSound::HighA) == 57 &&
+              midiNoteOf(StringSound::HighD) == 62);
 static_assert(openStringNote(TuningId::Standard, FirstString) == 40 &&
               openStringNote(TuningId::Standard, LastString) == 64 &&
               openStringNote(TuningId::DropD, FirstString) == 38);

@@ -39,8 +39,8 @@ TEST(SoundFor, DropDDiffersFromStandardOnlyOnTheLowString) {
 }
 
 TEST(SoundFor, DropDAndDadgadShareTheLowDPlayer) {
-    EXPECT_EQ(soundFor(TuningId::DropD, 1), StringSound::MediaPlayer7);
-    EXPECT_EQ(soundFor(TuningId::DADGAD, 1), StringSound::MediaPlayer7);
+    EXPECT_EQ(soundFor(TuningId::DropD, 1), StringSound::LowD);
+    EXPECT_EQ(soundFor(TuningId::DADGAD, 1), StringSound::LowD);
 }
 
 // Which tunings each player serves, as the sharing rules state it.
@@ -48,15 +48,15 @@ TEST(SoundFor, EveryPlayerServesExactlyTheTuningsThatShareIt) {
     using T = TuningId;
     const std::set<T> all{T::Standard, T::DropD, T::DADGAD};
     const std::map<StringSound, std::set<T>> expected{
-        {StringSound::MediaPlayer1, {T::Standard}          },
-        {StringSound::MediaPlayer2, all                    },
-        {StringSound::MediaPlayer3, all                    },
-        {StringSound::MediaPlayer4, all                    },
-        {StringSound::MediaPlayer5, {T::Standard, T::DropD}},
-        {StringSound::MediaPlayer6, {T::Standard, T::DropD}},
-        {StringSound::MediaPlayer7, {T::DropD, T::DADGAD}  },
-        {StringSound::MediaPlayer8, {T::DADGAD}            },
-        {StringSound::MediaPlayer9, {T::DADGAD}            },
+        {StringSound::LowE,  {T::Standard}          },
+        {StringSound::A,     all                    },
+        {StringSound::D,     all                    },
+        {StringSound::G,     all                    },
+        {StringSound::B,     {T::Standard, T::DropD}},
+        {StringSound::HighE, {T::Standard, T::DropD}},
+        {StringSound::LowD,  {T::DropD, T::DADGAD}  },
+        {StringSound::HighA, {T::DADGAD}            },
+        {StringSound::HighD, {T::DADGAD}            },
     };
     std::map<StringSound, std::set<T>> served;
     std::map<StringSound, std::set<StringIndex>> strings;
@@ -125,15 +125,15 @@ TEST(FrequencyOf, GivesEqualTemperedPitchesFromConcertA) {
     };
     // clang-format off
     const Case cases[] = {
-        {StringSound::MediaPlayer1, 82.4069},
-        {StringSound::MediaPlayer2, 110.0  },
-        {StringSound::MediaPlayer3, 146.832},
-        {StringSound::MediaPlayer4, 195.998},
-        {StringSound::MediaPlayer5, 246.942},
-        {StringSound::MediaPlayer6, 329.628},
-        {StringSound::MediaPlayer7, 73.4162},
-        {StringSound::MediaPlayer8, 220.0  },
-        {StringSound::MediaPlayer9, 293.665},
+        {StringSound::LowE,  82.4069},
+        {StringSound::A,     110.0  },
+        {StringSound::D,     146.832},
+        {StringSound::G,     195.998},
+        {StringSound::B,     246.942},
+        {StringSound::HighE, 329.628},
+        {StringSound::LowD,  73.4162},
+        {StringSound::HighA, 220.0  },
+        {StringSound::HighD, 293.665},
     };
     // clang-format on
     for (const Case& c : cases)

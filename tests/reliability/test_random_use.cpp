@@ -28,6 +28,7 @@
 #include <plektaro/ui/toolkit/layout.h>
 #include <plektaro/ui/toolkit/windows.h>
 #include <plektaro/ui/tuner/tuner.h>
+#include <plektaro/ui/tuner/tuner_layout.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -66,6 +67,10 @@ namespace plektaro::screens {
 
 using namespace toolkit;
 using namespace sponsor;
+using tuner::StringPicture;
+using tuner::StringPictures;
+using tuner::TuningPanel;
+using tuner::TuningPanels;
 namespace {
 
 using Rng = std::mt19937;
@@ -1083,7 +1088,7 @@ private:
         }
         for (const StringPicture& picture : StringPictures)
             EXPECT_EQ(tuner.control<Image>(picture.image).top(),
-                      screens::stripOf(picture.string).restTop)
+                      tuner::stripOf(picture.string).restTop)
                 << picture.image;
     }
 

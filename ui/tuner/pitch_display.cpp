@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QMargins>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -45,6 +46,40 @@ QColor textColour() {
 QColor dimColour() {
     return QColor(0x80, 0x80, 0x80);
 }
+QColor unlitBandColour() {
+    return QColor(0x00, 0x50, 0x00);
+}
+
+// The display's rows, top to bottom inside its frame (the top margin clears the frame's
+// caption), in pixels: each row's height and the gap above it. The state line takes the rest.
+constexpr QMargins Inside{6, 14, 6, 6};
+constexpr int NoteHeight = 46;
+constexpr int StringHeight = 16;
+constexpr int GapAboveCents = 2;
+constexpr int CentsHeight = 22;
+constexpr int GapAboveNeedle = 3;
+constexpr int NeedleHeight = 46;
+constexpr int GapAboveState = 3;
+
+// The row of `height` pixels `gap` pixels below `above`, across `inside`.
+QRect rowBelow(const QRect& inside, const QRect& above, int gap, int height) {
+    return {inside.left(), above.bottom() + 1 + gap, inside.width(), height};
+}
+
+// The needle's scale within its row, in pixels: the axis lies AxisDepth below the row's top and
+// ends ScaleInset inside its sides; the marks and the pointer stand on it, the labels below.
+constexpr double ScaleInset = 8.0;
+constexpr double AxisDepth = 26.0;
+constexpr double BandAbove = 14.0; // the in-tune band
+constexpr double BandBelow = 2.0;
+constexpr double ZeroMarkAbove = 16.0;
+constexpr double ZeroMarkBelow = 4.0;
+constexpr double MarkLength = 5.0;
+constexpr double EndMarkLength = 8.0; // at the scale's ends
+constexpr double LabelGap = 5.0;      // "flat", "0" and "sharp" below the axis
+constexpr double PointerTipGap = 1.0; // the pointer's tip above the axis
+constexpr double PointerHeight = 20.0;
+constexpr double PointerHalfWidth = 5.0;
 
 // The display as a screen reader sees it: text that says the reading, and the cents as a value.
 class PitchDisplayAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
@@ -193,13 +228,13 @@ void PitchDisplay::paintContent(QPainter& painter) {
     const bool inTune = note && heard_.reading.inTune();
     const QColor main = !live ? dimColour() : inTune ? inTuneColour() : textColour();
 
-    const QRect inside = rect().adjusted(6, 14, -6, -6);
-    const QRect noteArea(inside.left(), inside.top(), inside.width(), 46);
-    const QRect stringArea(inside.left(), noteArea.bottom() + 1, inside.width(), 16);
-    const QRect centsArea(inside.left(), stringArea.bottom() + 3, inside.width(), 22);
-    const QRect needleArea(inside.left(), centsArea.bottom() + 4, inside.width(), 46);
-    const QRect stateArea(inside.left(), needleArea.bottom() + 4, inside.width(),
-                          inside.bottom() - needleArea.bottom() - 4);
+    const QRect inside = rect().marginsRemoved(Inside);
+    const QRect noteArea(inside.left(), inside.top(), inside.width(), NoteHeight);
+    const QRect stringArea = rowBelow(inside, noteArea, 0, StringHeight);
+    const QRect centsArea = rowBelow(inside, stringArea, GapAboveCents, CentsHeight);
+    const QRect needleArea = rowBelow(inside, centsArea, GapAboveNeedle, NeedleHeight);
+    const int stateTop = needleArea.bottom() + 1 + GapAboveState;
+    const QRect stateArea(inside.left(), stateTop, inside.width(), inside.bottom() - stateTop + 1);
 
     painter.setPen(main);
     painter.setFont(toQFont(NoteFont));
@@ -222,29 +257,31 @@ void PitchDisplay::paintContent(QPainter& painter) {
 }
 
 void PitchDisplay::paintNeedle(QPainter& painter, const QRect& area) const {
-    const double half = area.width() / 2.0 - 8.0;
+    const double half = area.width() / 2.0 - ScaleInset;
     const double centre = area.left() + area.width() / 2.0;
-    const double axis = area.top() + 26.0;
+    const double axis = area.top() + AxisDepth;
     const auto xOf = [&](double cents) { return centre + half * needleShare(cents); };
 
     // The in-tune band, lit while the string is in tune.
     const bool note = heard_.kind == Heard::Kind::Note;
     const bool live = note && !heard_.fading && !heard_.ownSound;
     const bool inTune = live && heard_.reading.inTune();
-    const QRectF band(QPointF(xOf(-InTuneCents), axis - 14.0), QPointF(xOf(InTuneCents), axis + 2));
-    painter.fillRect(band, inTune ? inTuneColour() : QColor(0x00, 0x50, 0x00));
+    const QRectF band(QPointF(xOf(-InTuneCents), axis - BandAbove),
+                      QPointF(xOf(InTuneCents), axis + BandBelow));
+    painter.fillRect(band, inTune ? inTuneColour() : unlitBandColour());
 
     painter.setPen(QPen(textColour(), 1.0));
     painter.drawLine(QPointF(centre - half, axis), QPointF(centre + half, axis));
-    painter.drawLine(QPointF(centre, axis - 16.0), QPointF(centre, axis + 4.0));
+    painter.drawLine(QPointF(centre, axis - ZeroMarkAbove), QPointF(centre, axis + ZeroMarkBelow));
     for (double cents : MarkCents) {
-        const double length = cents == ScaleCents ? 8.0 : 5.0;
+        const double length = cents == ScaleCents ? EndMarkLength : MarkLength;
         for (double side : {-1.0, 1.0})
             painter.drawLine(QPointF(xOf(side * cents), axis - length),
                              QPointF(xOf(side * cents), axis));
     }
     painter.setFont(toQFont(SmallFont));
-    const QRectF labels(area.left(), axis + 5.0, area.width(), area.bottom() - axis - 5.0);
+    const QRectF labels(area.left(), axis + LabelGap, area.width(),
+                        area.bottom() - axis - LabelGap);
     painter.drawText(labels, Qt::AlignLeft | Qt::AlignTop, tr("flat"));
     painter.drawText(labels, Qt::AlignRight | Qt::AlignTop, tr("sharp"));
     painter.drawText(labels, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("0"));
@@ -254,9 +291,9 @@ void PitchDisplay::paintNeedle(QPainter& painter, const QRect& area) const {
     const double x = xOf(heard_.reading.cents);
     const QColor colour = !live ? dimColour() : inTune ? inTuneColour() : offColour();
     QPainterPath pointer;
-    pointer.moveTo(x, axis - 1.0);
-    pointer.lineTo(x - 5.0, axis - 20.0);
-    pointer.lineTo(x + 5.0, axis - 20.0);
+    pointer.moveTo(x, axis - PointerTipGap);
+    pointer.lineTo(x - PointerHalfWidth, axis - PointerHeight);
+    pointer.lineTo(x + PointerHalfWidth, axis - PointerHeight);
     pointer.closeSubpath();
     painter.fillPath(pointer, colour);
 }

@@ -13,116 +13,23 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <stdexcept>
-#include <string_view>
 #include <vector>
 
 namespace plektaro::screens {
 
-// One tuning's panel: the frame that shows its six strings and the Tunings item that chooses it.
-// In stored order, which is stacking order: "Standard" lies in front when the screen is made.
-struct TuningPanel {
-    std::string_view frame;
-    TuningId tuning;
-    std::string_view menuItem;
-};
-
-// clang-format off
-inline constexpr std::array<TuningPanel, TuningCount> TuningPanels{{
-    {"Frame1", TuningId::Standard, "std"},
-    {"frame3", TuningId::DADGAD,   "dadgad"},
-    {"Frame2", TuningId::DropD,    "dd"},
-}};
-// clang-format on
-
-// Where each string's picture lies in its panel, the same in every panel, string 1 first: the
-// strips lie one under the other from RestTop, each at its rest Top, 15 twips per pixel of its
-// strip.
-struct StringStrip {
-    StringIndex string;
-    Twips restTop;
-    Twips width;
-    Twips height;
-};
-
-inline constexpr Twips StringLeft = 360;
-
-// clang-format off
-inline constexpr std::array<StringStrip, StringCount> StringStrips{{
-    {1,  360, 3825, 375},
-    {2,  735, 3840, 510},
-    {3, 1245, 3840, 405},
-    {4, 1650, 3840, 450},
-    {5, 2100, 3840, 345},
-    {6, 2445, 3840, 270},
-}};
-// clang-format on
-
-constexpr const StringStrip& stripOf(StringIndex string) {
-    return StringStrips.at(slotOf(string));
-}
-
-// One clickable string picture: its image, the frame that holds it and the string it shows.
-struct StringPicture {
-    std::string_view image;
-    std::string_view frame;
-    StringIndex string;
-};
-
-// clang-format off
-inline constexpr std::array<StringPicture, TuningCount * StringCount> StringPictures{{
-    {"Image1",  "Frame1", 1},
-    {"Image2",  "Frame1", 2},
-    {"Image3",  "Frame1", 3},
-    {"Image4",  "Frame1", 4},
-    {"Image5",  "Frame1", 5},
-    {"Image6",  "Frame1", 6},
-    {"Image8",  "Frame2", 1},
-    {"Image9",  "Frame2", 2},
-    {"Image10", "Frame2", 3},
-    {"Image11", "Frame2", 4},
-    {"Image12", "Frame2", 5},
-    {"Image7",  "Frame2", 6},
-    {"Image14", "frame3", 1},
-    {"Image15", "frame3", 2},
-    {"Image16", "frame3", 3},
-    {"Image17", "frame3", 4},
-    {"Image18", "frame3", 5},
-    {"Image13", "frame3", 6},
-}};
-// clang-format on
-
-// Each strip lies right under the one before.
-static_assert([] {
-    for (std::size_t i = 1; i < StringStrips.size(); ++i)
-        if (StringStrips[i].restTop != StringStrips[i - 1].restTop + StringStrips[i - 1].height)
-            return false;
-    return true;
-}());
-
-// The tuning whose panel is `frame`.
-constexpr TuningId tuningOf(std::string_view frame) {
-    for (const TuningPanel& p : TuningPanels)
-        if (p.frame == frame)
-            return p.tuning;
-    throw std::out_of_range("no tuning panel of that name");
-}
-
-// A clicked picture moves down by PressDepth twips while its sound starts, and comes back.
-inline constexpr Twips PressDepth = 40;
-inline constexpr int PressWritesBeforeSound = 21;
-inline constexpr int PressWritesAfterSound = 27;
-
 class PitchDisplay;
 
 // The tuner: one panel of six clickable strings per tuning, stacked in one place, the Tunings
-// menu that shows one of them, and the nine string sounds. The chosen tuning is the visible
-// panel and the menu's check marks; the screen keeps no other record of it. Left-handed (the
-// shared preferences, set by the View menu's "Left-handed"), each string's picture is its mirror
-// image; the strings keep their places, clicks and keys.
+// menu that shows one of them, and the nine string sounds (the layout: tuner_layout.h). The
+// screen keeps the chosen tuning, set as its item shows that tuning's panel and checks the item;
+// the keys 1 to 6 and the pitch display follow it. A click plays the tuning of the panel
+// clicked, which is the one on view. Left-handed (the shared preferences, set by the View menu's
+// "Left-handed"), each string's picture is its mirror image; the strings keep their places,
+// clicks and keys.
 //
 // It also listens: while Listen is checked and the window is shown, a record stream from the
 // chosen source (the Input submenu) feeds the pitch display beside the strings; the microphone
@@ -156,9 +63,10 @@ private:
     // A click on string picture `picture` (an index into StringPictures): reset every player,
     // press the picture, play the string's sound in the panel's tuning, release the picture.
     void play(std::size_t picture);
-    // Keys 1 to 6: the same as a click on that string of the panel in front.
+    // Keys 1 to 6: the same as a click on that string of the chosen tuning's panel.
     void playString(StringIndex string);
-    // Shows and hides the panels and sets the check marks for Tunings item `choice`.
+    // Tunings item `choice` (an index into TuningChoices): shows and hides the panels, sets the
+    // check marks, and makes its tuning the chosen one.
     void choose(std::size_t choice);
     // Shows every string picture facing `hand`.
     void face(Handedness hand);
@@ -175,12 +83,11 @@ private:
     // Shows the last reading heard, as the guitar's unless one of the tuner's sounds plays.
     void present();
     void tickWhenSettled(bool inTune);
-    // The panel on view, an index into TuningPanels (none while every panel is hidden).
-    std::optional<std::size_t> panelInFront() const;
-    TuningId tuningOnView() const;
-
     std::shared_ptr<preferences::Preferences> preferences_;
     toolkit::Controls controls_;
+    // The chosen tuning, whose panel lies in front: Standard's as the screen is made (all three
+    // panels shown, Standard's on top), then the one its Tunings item shows.
+    TuningId tuning_ = TuningId::Standard;
     std::array<std::unique_ptr<sound::SoundPlayer>, StringSoundCount> players_;
     std::unique_ptr<sound::SoundPlayer> tick_;
     QAction* listen_ = nullptr;

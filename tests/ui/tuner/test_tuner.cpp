@@ -3,6 +3,7 @@
 #include <plektaro/ui/toolkit/drawn.h>
 #include <plektaro/ui/toolkit/windows.h>
 #include <plektaro/ui/tuner/tuner.h>
+#include <plektaro/ui/tuner/tuner_layout.h>
 
 #include <QAction>
 #include <QMenuBar>
@@ -16,6 +17,7 @@
 namespace plektaro::screens {
 
 using namespace toolkit;
+using namespace tuner;
 namespace {
 
 using test::Recorder;
@@ -107,7 +109,7 @@ TEST_F(TunerFixture, MakesTheNinePlayersInOrderWithTheirFilesAndPlaysNothing) {
         EXPECT_EQ(tuner.player(row.sound).fileName().toStdString(), row.file);
     }
     EXPECT_EQ(players.log, expected);
-    EXPECT_EQ(tuner.player(StringSound::MediaPlayer2).fileName(), "A.wav");
+    EXPECT_EQ(tuner.player(StringSound::A).fileName(), "A.wav");
 }
 
 TEST_F(TunerFixture, StartsWithAllPanelsShownAndStandardInFront) {
@@ -346,12 +348,12 @@ TEST_F(TunerFixture, AClickWhileAnotherStringSoundsRunsTheWholeSequence) {
     ASSERT_TRUE(players.sounding("ook.wav"));
     players.log.clear();
     click(StringPictures[1]); // Image2, while ook.wav sounds
-    EXPECT_EQ(players.log, resetAllThenPlay(StringSound::MediaPlayer2));
+    EXPECT_EQ(players.log, resetAllThenPlay(StringSound::A));
     EXPECT_FALSE(players.sounding("ook.wav"));
 
     players.log.clear();
     click(StringPictures[1]); // the same string again
-    EXPECT_EQ(players.log, resetAllThenPlay(StringSound::MediaPlayer2));
+    EXPECT_EQ(players.log, resetAllThenPlay(StringSound::A));
     EXPECT_TRUE(players.sounding("A.wav"));
 }
 

@@ -208,9 +208,8 @@ TEST_F(Listening, AStringThatSettlesInTuneTicksOnce) {
 // string reads again.
 TEST_F(Listening, AStringOfTheTunerClickedWhileListeningIsNotShownAsTheGuitar) {
     constexpr double HighESeconds = 1.0;
-    ASSERT_TRUE(
-        test::writeTone(dir.filePath("hie.wav"),
-                        {.hz = frequencyOf(StringSound::MediaPlayer6), .seconds = HighESeconds}));
+    ASSERT_TRUE(test::writeTone(dir.filePath("hie.wav"),
+                                {.hz = frequencyOf(StringSound::HighE), .seconds = HighESeconds}));
     auto output = std::make_shared<audio::SoundOutput>();
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));

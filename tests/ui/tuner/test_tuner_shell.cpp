@@ -4,6 +4,7 @@
 #include <plektaro/ui/toolkit/drawn.h>
 #include <plektaro/ui/toolkit/windows.h>
 #include <plektaro/ui/tuner/tuner.h>
+#include <plektaro/ui/tuner/tuner_layout.h>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -46,7 +47,7 @@ struct TunerInShell : ::testing::Test {
         action->trigger();
     }
     void expectTuning(std::string_view item) {
-        for (const screens::TuningPanel& p : screens::TuningPanels) {
+        for (const screens::tuner::TuningPanel& p : screens::tuner::TuningPanels) {
             SCOPED_TRACE(p.frame);
             EXPECT_EQ(!tuner()->control<toolkit::Frame>(p.frame).isHidden(), p.menuItem == item);
             EXPECT_EQ(tuner()->menuItem(p.menuItem)->isChecked(), p.menuItem == item);
@@ -94,14 +95,14 @@ TEST_F(TunerInShell, ClosingDiscardsThePlayersAndTheNextTunerStartsAfresh) {
 
     openTuner();
     EXPECT_EQ(count("make "), 18) << "nine new players";
-    for (const screens::TuningPanel& p : screens::TuningPanels) {
+    for (const screens::tuner::TuningPanel& p : screens::tuner::TuningPanels) {
         SCOPED_TRACE(p.frame);
         EXPECT_FALSE(tuner()->control<toolkit::Frame>(p.frame).isHidden());
         EXPECT_EQ(tuner()->menuItem(p.menuItem)->isChecked(), p.menuItem == "std");
     }
-    for (const screens::StringPicture& s : screens::StringPictures)
+    for (const screens::tuner::StringPicture& s : screens::tuner::StringPictures)
         EXPECT_EQ(tuner()->control<toolkit::Image>(s.image).top(),
-                  screens::stripOf(s.string).restTop)
+                  screens::tuner::stripOf(s.string).restTop)
             << s.image;
 }
 

@@ -154,7 +154,7 @@ TEST_F(TunerOnTheSink, ASecondStringCutsTheFirstOff) {
 
 // The low D of the Drop D panel reaches the sink whole, at its pitch.
 TEST_F(TunerOnTheSink, TheDropDPanelPlaysTheLowD) {
-    const double lowD = frequencyOf(StringSound::MediaPlayer7);
+    const double lowD = frequencyOf(StringSound::LowD);
     makeTuner({
         {"dropd.wav", {.hz = lowD, .seconds = 1.0}}
     });
