@@ -4,7 +4,9 @@
 
 #include <plektaro/ui/chord_chart/chord_chart.h>
 #include <plektaro/ui/main_menu/main_menu.h>
+#include <plektaro/ui/main_menu/main_menu_layout.h>
 #include <plektaro/ui/scale_viewer/scale_viewer.h>
+#include <plektaro/ui/sponsor/panel_engine_loader.h>
 #include <plektaro/ui/sponsor/sponsor_panels.h>
 #include <plektaro/ui/text/text.h>
 #include <plektaro/ui/toolkit/drawn.h>
@@ -15,6 +17,12 @@
 #include <QPixmapCache>
 
 namespace plektaro::app {
+
+// The engine starts loading once the title screen's slide-in is over; the sponsor layer, which
+// does not link the screens, keeps its own figures of it.
+static_assert(sponsor::SlideInTicks == screens::main_menu::SlideInTicks &&
+                  sponsor::SlideInTickMs == screens::main_menu::AnimationInterval,
+              "the engine's start delay no longer covers the title screen's slide-in");
 
 Shell::Shell(Factory factory, Ending ending)
     : factory_(std::move(factory))

@@ -9,6 +9,7 @@
 #include <plektaro/ui/toolkit/geometry.h>
 #include <plektaro/ui/toolkit/layout.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -66,6 +67,18 @@ inline constexpr Twips VersionStopsAtOrBefore = 4960;
 inline constexpr Twips TitleStopsAtOrAfter = 3520;
 inline constexpr Twips AnimationStep = 50;
 inline constexpr int StepsPerTick = 5;
+
+// How many ticks a control takes from `from` to past `stop`, at StepsPerTick * AnimationStep a
+// tick.
+constexpr int slideInTicksOf(Twips from, Twips stop) {
+    const Twips perTick = StepsPerTick * AnimationStep;
+    const Twips distance = from < stop ? stop - from : from - stop;
+    return (distance + perTick - 1) / perTick;
+}
+// The slide-in lasts until the later of the two has stopped.
+inline constexpr int SlideInTicks =
+    std::max(slideInTicksOf(TitleStartLeft, TitleStopsAtOrAfter),
+             slideInTicksOf(VersionStartLeft, VersionStopsAtOrBefore));
 
 // The controls the screen works with.
 template <class T> constexpr toolkit::Handle<T> layoutHandle(std::string_view name) {

@@ -11,8 +11,9 @@ namespace plektaro::sponsor {
 
 // What the engine's start waits for: the main screen's slide-in, which moves the title picture
 // from its declared left to where it stops in 28 ticks of the 5 ms animation timer (the slide-in's
-// steps and stops are the main menu's, in ui/main_menu/). This library does not link the main
-// menu, so the figures are repeated here; a change to the slide-in's length changes them too.
+// steps and stops are the main menu's, in ui/main_menu/main_menu_layout.h). This library does not
+// link the main menu, so the figures are repeated here; the shell, which links both, stops the
+// build should they no longer agree.
 inline constexpr int SlideInTicks = 28;
 inline constexpr int SlideInTickMs = 5;
 // A little after the slide-in's last tick, so that nothing of the engine competes with it.
