@@ -82,7 +82,7 @@ Mixer::VoiceId SoundOutput::play(std::shared_ptr<const Clip> clip) {
     connect();
     const Place place = placeNow();
     mixer_.forget(place.at); // on this thread: the sound library's never lets go of a clip
-    const Mixer::VoiceId voice = mixer_.start(std::move(clip), place.at);
+    const Mixer::VoiceId voice = mixer_.start(std::move(clip), place.sounds);
     replaceFrom(place);
     return voice;
 }
@@ -92,7 +92,7 @@ void SoundOutput::release(Mixer::VoiceId voice) {
         return;
     const LoopLock lock(loop_);
     const Place place = placeNow();
-    mixer_.release(voice, place.at);
+    mixer_.release(voice, place.sounds);
     mixer_.forget(place.at);
     // Written a moment later, from the sound library's thread: a sound started right after, as a
     // click on another string does, then starts where this one fades and goes out with it in one
@@ -178,6 +178,7 @@ void SoundOutput::serverKnown(pa_context* context, const pa_server_info* server,
     const bool pipeWire =
         server && server->server_name && std::strstr(server->server_name, "PipeWire");
     output.requestMs_ = pipeWire ? PipeWireRequestMs : RequestMs;
+    output.startMargin_ = pipeWire ? framesFor(PipeWireStartMarginMs) : 0;
     if (!output.stream_)
         output.openStream();
 }
@@ -302,7 +303,7 @@ SoundOutput::Place SoundOutput::placeNow() {
         return {after, Place::After}; // from the stream's start, once it is open
     awaitMapping();
     if (!mapped())
-        return {after, Place::OnRead};
+        return {after, Place::OnRead, after + startMargin_};
     // Placed by the server at its read position when the write comes, however late that is on a
     // busy machine: nothing of the sound is lost before it. What sounded goes on from about where
     // the sink had come to.
@@ -310,7 +311,8 @@ SoundOutput::Place SoundOutput::placeNow() {
     // Still in the stream's lead-in: from where the sounds begin, over whatever began there.
     if (read < -framesFor(LeadInMarginMs))
         return {replaced_, Place::After};
-    return {std::clamp(read, replaced_, written_), Place::OnRead};
+    const Frame at = std::clamp(read, replaced_, written_);
+    return {at, Place::OnRead, at + startMargin_};
 }
 
 void SoundOutput::replaceFrom(Place place) {

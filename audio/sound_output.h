@@ -28,6 +28,7 @@ namespace plektaro::audio {
 // rewinding its sink as needed: a click is heard within a few milliseconds, and on a busy machine
 // nothing of its start is lost, however late the write comes. The sounds that were queued go on
 // under it from about where the sink had come to. A release does the same, the voice fading out.
+// On PipeWire the sound itself starts one of its cycles later (see PipeWireStartMarginMs).
 //
 // Nothing is held back: the stream has no prebuffer, so its first sample plays as soon as it
 // comes and its last one is not kept waiting for more (some servers hold a last piece shorter
@@ -45,6 +46,14 @@ public:
     // than a long one, which every stream hears as a hole.
     static constexpr int RequestMs = 10;
     static constexpr int PipeWireRequestMs = 24;
+    // On PipeWire a sound placed at the read position starts this much after it, the sounds
+    // before it going on meanwhile. Its PulseAudio service takes a write placed at the read
+    // position on its main thread while its graph reads the stream on another, at the start of
+    // every cycle: on a busy machine a cycle can begin while the write is still being taken,
+    // and the cycle's first frames are then read from before the write (those that sounded
+    // already), so a sound that began there would lose them. PipeWire never runs a cycle longer
+    // than the pieces the stream asks for (unless told to), so this margin is one of those.
+    static constexpr int PipeWireStartMarginMs = PipeWireRequestMs;
     static constexpr int RefillMs = 50; // and is fed at least this often while sounds last
     // A piece placed anew: long enough to play on while the sound library's thread waits its turn
     // on a busy machine to send the next, short enough to mix at once (about 190 ms).
@@ -87,10 +96,12 @@ private:
     // Where a sound takes effect on the mixer's timeline, and how its first write is placed in
     // the stream: where the mixer's frame `at` lies in what was written (after the last write, or
     // over it back to `at`), or at the server's read position.
+    // `sounds`: where a sound started (or released) then takes effect, at `at` or a margin after.
     struct Place {
         enum How { After, OnRead };
         Frame at = 0;
         How how = After;
+        Frame sounds = at;
     };
 
     void leadIn();
@@ -120,6 +131,7 @@ private:
     bool warned_ = false;
     bool askingServer_ = false; // connected, and asking which server it is
     int requestMs_ = RequestMs;
+    Frame startMargin_ = 0; // see PipeWireStartMarginMs
 };
 
 } // namespace plektaro::audio

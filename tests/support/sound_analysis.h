@@ -70,7 +70,41 @@ private:
     std::vector<double> sin_;
 };
 
+// Delays the sound whose transform `re`, `im` hold by `delay` samples (a part of one, or more):
+// each frequency turned by its share of the delay.
+inline void delaySpectrum(std::vector<double>& re, std::vector<double>& im, double delay) {
+    if (delay == 0.0)
+        return;
+    const auto size = double(re.size());
+    for (std::size_t i = 0; i < re.size(); ++i) {
+        const double frequency = i < re.size() / 2 ? double(i) : double(i) - size;
+        const double angle = -2 * std::numbers::pi * frequency * delay / size;
+        const double r = re[i] * std::cos(angle) - im[i] * std::sin(angle);
+        im[i] = re[i] * std::sin(angle) + im[i] * std::cos(angle);
+        re[i] = r;
+    }
+}
+
 } // namespace detail
+
+// `samples` delayed by `delay` of a sample (0 to 1), band-limited: what they would have been had
+// they been sampled that much later. (Through the FFT; the end wraps round to the start, so it
+// should be quiet.)
+inline std::vector<double> delayed(std::span<const double> samples, double delay) {
+    std::size_t size = 2;
+    while (size < samples.size() + 64)
+        size <<= 1;
+    std::vector<double> re(size, 0.0), im(size, 0.0);
+    std::copy(samples.begin(), samples.end(), re.begin());
+    const detail::Fft fft(size);
+    fft.run(re, im, false);
+    detail::delaySpectrum(re, im, delay);
+    fft.run(re, im, true);
+    std::vector<double> out(samples.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = re[i] / double(size);
+    return out;
+}
 
 // The matched filter of a stretch of `signal`: for a pattern p of N samples and each lag
 // L = firstLag .. firstLag + lags - 1,
@@ -79,6 +113,11 @@ private:
 // there, scaled, and nothing else; a pattern that shares the stretch with other sounds of about
 // its energy scores less, and a sound unlike it near 0. Through the FFT, with the signal's
 // transform made once for every pattern of up to `longest` samples.
+//
+// A sound that went through a rate conversion and back (a 44.1 kHz stream on a 48 kHz server,
+// recorded at 44.1 kHz) lies between the samples, somewhere different every time: p delayed by
+// a part of a sample (`delay`, 0 to 1), band-limited, is what scores there, and score(L) is then
+// that of the pattern starting at L + delay.
 class MatchedFilter {
 public:
     MatchedFilter(std::span<const double> signal, std::size_t firstLag, std::size_t lags,
@@ -99,7 +138,7 @@ public:
     }
 
     // The score at each lag, the first lag first; empty for a pattern longer than `longest`.
-    std::vector<double> scores(std::span<const double> pattern) const {
+    std::vector<double> scores(std::span<const double> pattern, double delay = 0.0) const {
         const std::size_t n = pattern.size();
         if (n > longest_)
             return {};
@@ -110,6 +149,7 @@ public:
             patternEnergy += pattern[i] * pattern[i];
         }
         fft_.run(re, im, false);
+        detail::delaySpectrum(re, im, delay);
         for (std::size_t i = 0; i < fft_.size();
              ++i) { // the signal's times the pattern's conjugate
             const double r = re_[i] * re[i] + im_[i] * im[i];

@@ -12,7 +12,9 @@
 //     peaks, a period either side, come close; the attack, where the string still changes from
 //     one period to the next, is what lifts the true start above them, hence a short filter.
 //     Each start must lie where the strum puts it, k gaps after the first string's, to the
-//     sample: the notes in their order, at their time. The peak scores at least AttackFloor:
+//     sample: the notes in their order, at their time. (The filters look between the samples
+//     too, a quarter of one apart: on a server that converts the rate, the recording is the
+//     strum moved by a part of a sample.) The peak scores at least AttackFloor:
 //     the string shares its stretch with up to five others of its level, so 1 is out of reach.
 //   - its first PitchSeconds score at that start, and the same string a semitone higher or
 //     lower, from the same noise, scores at most WrongShare of that at any lag of the search:
@@ -54,6 +56,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -176,15 +179,32 @@ public:
                       2 * samplesOf(SearchMarginSeconds),
                   samplesOf(std::max(AttackSeconds, PitchSeconds))) {}
 
+    // Where a pattern scores best: from `at` on, delayed by `delay` of a sample.
     struct Peak {
         std::size_t at;
+        double delay;
         double score;
+        double start() const { return double(at) + delay; }
     };
-    // Where the filter of `pattern` scores best, and that score.
+    // Where the filter of `pattern` scores best, to a quarter of a sample, and that score.
     Peak best(std::span<const double> pattern) const {
-        const std::vector<double> score = filter_.scores(pattern);
-        const auto peak = std::ranges::max_element(score);
-        return {first_ + std::size_t(peak - score.begin()), *peak};
+        Peak peak{first_, 0.0, -1.0};
+        for (const double delay : Delays) {
+            const Peak at = best(pattern, delay);
+            if (at.score > peak.score)
+                peak = at;
+        }
+        return peak;
+    }
+    // The same with the pattern delayed by `delay` only.
+    Peak best(std::span<const double> pattern, double delay) const {
+        const std::vector<double> score = filter_.scores(pattern, delay);
+        const auto top = std::ranges::max_element(score);
+        return {first_ + std::size_t(top - score.begin()), delay, *top};
+    }
+    // The score of `pattern` placed where `peak` lies.
+    double scoreAt(std::span<const double> pattern, const Peak& peak) const {
+        return filter_.scores(pattern, peak.delay)[peak.at - first_];
     }
     // The filter's score at `at` alone.
     double scoreAt(std::span<const double> pattern, std::size_t at) const {
@@ -194,6 +214,12 @@ public:
     }
 
 private:
+    // A strum heard through a rate conversion and back lies between the samples: where the
+    // filter looks only at whole samples, a string's true start, half a sample away, can score
+    // below the same string one period on, closer to a sample (its period is no whole number of
+    // samples), and the start would be read a period late.
+    static constexpr std::array<double, 4> Delays{0.0, 0.25, 0.5, 0.75};
+
     const std::vector<double>& samples_;
     std::size_t first_;
     test::MatchedFilter filter_;
@@ -207,24 +233,26 @@ std::vector<double> expectStrum(const HeardPhrase& phrase, const std::vector<Mid
     const StrumSearch search(phrase, notes.size());
     const std::size_t gap = samplesOf(audio::StrumGapSeconds);
 
-    std::vector<std::size_t> starts;
+    std::vector<StrumSearch::Peak> starts;
     std::vector<double> attackScores;
     for (std::size_t k = 0; k < notes.size(); ++k) {
         const StrumSearch::Peak attack = search.best(stringAlone(notes[k], k, AttackSeconds));
-        starts.push_back(attack.at);
+        starts.push_back(attack);
         attackScores.push_back(attack.score);
         const std::vector<double> pitch = stringAlone(notes[k], k, PitchSeconds);
-        const double own = search.scoreAt(pitch, attack.at);
+        const double own = search.scoreAt(pitch, attack);
         SCOPED_TRACE("string " + std::to_string(k + 1) + " of the strum, note " +
-                     std::to_string(notes[k]) + ": starts " + std::to_string(msOf(attack.at)) +
+                     std::to_string(notes[k]) + ": starts " +
+                     std::to_string(1000.0 * attack.start() / test::RecordRate) +
                      " ms in, its attack scores " + std::to_string(attack.score) + ", its " +
                      std::to_string(PitchSeconds) + " s " + std::to_string(own));
-        EXPECT_NEAR(double(attack.at) - double(starts.front()), double(k * gap), 1.0)
+        EXPECT_NEAR(attack.start() - starts.front().start(), double(k * gap), 1.0)
             << "it starts " << k << " strum gaps after the first string";
         EXPECT_GE(attack.score, AttackFloor);
         for (int semitones : {-1, 1}) {
+            // (Between the samples where the string lies: the strum is moved as one.)
             const StrumSearch::Peak wrong =
-                search.best(stringAlone(notes[k] + semitones, k, PitchSeconds));
+                search.best(stringAlone(notes[k] + semitones, k, PitchSeconds), attack.delay);
             EXPECT_LE(wrong.score, WrongShare * own)
                 << "the string " << semitones << " semitone off scores " << wrong.score << " at "
                 << msOf(wrong.at) << " ms";
@@ -232,15 +260,18 @@ std::vector<double> expectStrum(const HeardPhrase& phrase, const std::vector<Mid
     }
 
     // The strings summed where they were found, against all that was heard from the first on.
-    const std::size_t from = starts.front();
+    // (Each the nearest whole sample after the first, and all of them between the samples
+    // where the first one lies.)
+    const std::size_t from = starts.front().at;
     std::vector<double> strings(
         std::min(judgedEnd(phrase, notes.size()), phrase.samples.size()) - from, 0.0);
     for (std::size_t k = 0; k < notes.size(); ++k) {
         const std::vector<double> alone = stringAlone(notes[k], k);
-        for (std::size_t i = 0; i < alone.size() && starts[k] - from + i < strings.size(); ++i)
-            strings[starts[k] - from + i] += alone[i];
+        const auto at = std::size_t(std::lround(starts[k].start() - starts.front().start()));
+        for (std::size_t i = 0; i < alone.size() && at + i < strings.size(); ++i)
+            strings[at + i] += alone[i];
     }
-    EXPECT_GE(search.scoreAt(strings, from), WholeFloor)
+    EXPECT_GE(search.scoreAt(test::delayed(strings, starts.front().delay), from), WholeFloor)
         << "the strings do not account for all that is heard";
     return attackScores;
 }
