@@ -45,9 +45,8 @@ ChordChart::ChordChart(const sound::PhrasePlayerFactory& makePlayer,
     , player_(makePlayer())
     , preferences_(std::move(preferences)) {
     controls_ = buildLayout(*this, Layout);
-    preferences::addLeftHandedItem(*this, ViewMenu, *preferences_);
-    connect(preferences_.get(), &preferences::Preferences::handednessChanged, this,
-            &ChordChart::face);
+    preferences::addLeftHandedItem(*this, ViewMenu, *preferences_,
+                                   [this](Handedness hand) { face(hand); });
     for (std::size_t i = 0; i < ChordPickers.size(); ++i) {
         ComboBox& combo = controls_[PickerHandles[i]];
         combo.setItems(text::toQStringList(chordNames(ChordPickers[i].list)));

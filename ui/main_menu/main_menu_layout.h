@@ -81,16 +81,13 @@ inline constexpr int SlideInTicks =
              slideInTicksOf(VersionStartLeft, VersionStopsAtOrBefore));
 
 // The controls the screen works with.
-template <class T> constexpr toolkit::Handle<T> layoutHandle(std::string_view name) {
-    return toolkit::handleOf<T>(Layout, name);
-}
-inline constexpr auto VersionLineHandle = layoutHandle<toolkit::Label>(VersionLine);
-inline constexpr auto ChordsHandle = layoutHandle<toolkit::Label>(ChordsLabel);
-inline constexpr auto ScalesHandle = layoutHandle<toolkit::Label>(ScalesLabel);
-inline constexpr auto TunerHandle = layoutHandle<toolkit::Label>(TunerLabel);
-inline constexpr auto QuitHandle = layoutHandle<toolkit::Label>(QuitLabel);
-inline constexpr auto TitlePictureHandle = layoutHandle<toolkit::Image>(TitlePicture);
-inline constexpr auto BackdropHandle = layoutHandle<toolkit::Image>(Backdrop);
+inline constexpr auto VersionLineHandle = toolkit::handleOf<toolkit::Label>(Layout, VersionLine);
+inline constexpr auto ChordsHandle = toolkit::handleOf<toolkit::Label>(Layout, ChordsLabel);
+inline constexpr auto ScalesHandle = toolkit::handleOf<toolkit::Label>(Layout, ScalesLabel);
+inline constexpr auto TunerHandle = toolkit::handleOf<toolkit::Label>(Layout, TunerLabel);
+inline constexpr auto QuitHandle = toolkit::handleOf<toolkit::Label>(Layout, QuitLabel);
+inline constexpr auto TitlePictureHandle = toolkit::handleOf<toolkit::Image>(Layout, TitlePicture);
+inline constexpr auto BackdropHandle = toolkit::handleOf<toolkit::Image>(Layout, Backdrop);
 
 // RGB(255, 15, 0): red with a trace of green, what "Tuner" and "Quit" light up in; "Guitar
 // Chords" and "Scales" light up in pure Red.

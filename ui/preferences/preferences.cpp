@@ -63,7 +63,8 @@ QString settingsFile() {
     return QDir(folder).filePath(QStringLiteral("plektaro/plektaro.conf"));
 }
 
-QAction* addLeftHandedItem(toolkit::Form& form, std::string_view menu, Preferences& preferences) {
+QAction* addLeftHandedItem(toolkit::Form& form, std::string_view menu, Preferences& preferences,
+                           std::function<void(Handedness)> face) {
     QMenu* into = form.findChild<QMenu*>(text::toQString(menu));
     if (!into)
         qFatal("%s has no menu %.*s", qPrintable(form.objectName()), int(menu.size()), menu.data());
@@ -78,6 +79,7 @@ QAction* addLeftHandedItem(toolkit::Form& form, std::string_view menu, Preferenc
     });
     QObject::connect(&preferences, &Preferences::handednessChanged, item,
                      [item](Handedness hand) { item->setChecked(hand == Handedness::Left); });
+    QObject::connect(&preferences, &Preferences::handednessChanged, &form, std::move(face));
     return item;
 }
 

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -52,7 +53,9 @@ inline constexpr std::string_view LeftHandedItem = "leftHanded";
 
 // Adds the checkable item "&Left-handed" at the end of `form`'s menu named `menu`, after a
 // separator, without a shortcut key. The item shows the choice of `preferences` and sets it:
-// checked is left-handed. Returns the item.
-QAction* addLeftHandedItem(toolkit::Form& form, std::string_view menu, Preferences& preferences);
+// checked is left-handed. Each time the choice changes, `face` runs, for as long as `form` lives.
+// Returns the item.
+QAction* addLeftHandedItem(toolkit::Form& form, std::string_view menu, Preferences& preferences,
+                           std::function<void(Handedness)> face);
 
 } // namespace plektaro::preferences

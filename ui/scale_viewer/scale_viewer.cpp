@@ -24,9 +24,7 @@ ScaleViewer::ScaleViewer(const sound::PhrasePlayerFactory& makePlayer,
     , player_(makePlayer())
     , preferences_(std::move(preferences)) {
     controls_ = buildLayout(*this, Layout);
-    preferences::addLeftHandedItem(*this, ViewMenu, *preferences_);
-    connect(preferences_.get(), &preferences::Preferences::handednessChanged, this,
-            &ScaleViewer::face);
+    preferences::addLeftHandedItem(*this, ViewMenu, *preferences_, [this](Handedness) { face(); });
     // The notice under a right-handed picture shown in place of a left-handed one: on view, and
     // read, only while it says something.
     controls_[HandNoticeHandle].setAccessibleName(tr("Left-handed picture"));

@@ -54,22 +54,15 @@ inline constexpr std::array<toolkit::ControlRow, 8> Layout{{
 // clang-format on
 
 // The controls the screen works with.
-inline constexpr toolkit::Handle<toolkit::PictureBox> PictureHandle =
-    toolkit::handleOf<toolkit::PictureBox>(Layout, "Minorx");
-inline constexpr toolkit::Handle<toolkit::Label> ScaleCaptionHandle =
-    toolkit::handleOf<toolkit::Label>(Layout, "Label1");
-inline constexpr toolkit::Handle<toolkit::ComboBox> ScalePickerHandle =
-    toolkit::handleOf<toolkit::ComboBox>(Layout, "Combo1");
-inline constexpr toolkit::Handle<toolkit::Label> TonicCaptionHandle =
-    toolkit::handleOf<toolkit::Label>(Layout, "Label2");
-inline constexpr toolkit::Handle<toolkit::ComboBox> TonicPickerHandle =
-    toolkit::handleOf<toolkit::ComboBox>(Layout, "Combo2");
-inline constexpr toolkit::Handle<toolkit::CommandButton> ViewButtonHandle =
+inline constexpr auto PictureHandle = toolkit::handleOf<toolkit::PictureBox>(Layout, "Minorx");
+inline constexpr auto ScaleCaptionHandle = toolkit::handleOf<toolkit::Label>(Layout, "Label1");
+inline constexpr auto ScalePickerHandle = toolkit::handleOf<toolkit::ComboBox>(Layout, "Combo1");
+inline constexpr auto TonicCaptionHandle = toolkit::handleOf<toolkit::Label>(Layout, "Label2");
+inline constexpr auto TonicPickerHandle = toolkit::handleOf<toolkit::ComboBox>(Layout, "Combo2");
+inline constexpr auto ViewButtonHandle =
     toolkit::handleOf<toolkit::CommandButton>(Layout, "Command1");
-inline constexpr toolkit::Handle<toolkit::Line> DividerHandle =
-    toolkit::handleOf<toolkit::Line>(Layout, "Line1");
-inline constexpr toolkit::Handle<toolkit::Label> HandNoticeHandle =
-    toolkit::handleOf<toolkit::Label>(Layout, "handNotice");
+inline constexpr auto DividerHandle = toolkit::handleOf<toolkit::Line>(Layout, "Line1");
+inline constexpr auto HandNoticeHandle = toolkit::handleOf<toolkit::Label>(Layout, "handNotice");
 
 // The notice fills the strip between the picture and the row of pickers, as wide as the picture,
 // so it covers nothing else the window shows.

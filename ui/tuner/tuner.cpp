@@ -54,8 +54,8 @@ Tuner::Tuner(const sound::SoundPlayerFactory& makePlayer,
             Qt::QueuedConnection);
     }) {
     controls_ = buildLayout(*this, Layout);
-    preferences::addLeftHandedItem(*this, ViewMenu, *preferences_);
-    connect(preferences_.get(), &preferences::Preferences::handednessChanged, this, &Tuner::face);
+    preferences::addLeftHandedItem(*this, ViewMenu, *preferences_,
+                                   [this](Handedness hand) { face(hand); });
     menuItems()[itemOf(tuning_)]->setChecked(true);
     for (std::size_t choice = 0; choice < TuningChoices.size(); ++choice)
         connect(menuItems()[itemOf(TuningChoices[choice].tuning)], &QAction::triggered, this,
