@@ -1,6 +1,7 @@
 #include <plektaro/core/tuner_reading.h>
 
-#include <array>
+#include <plektaro/core/chord_words.h>
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -8,9 +9,6 @@
 namespace plektaro {
 
 namespace {
-constexpr std::array<std::string_view, SemitonesPerOctave> NoteNames{
-    "C", "C♯", "D", "D♯", "E", "F", "F♯", "G", "G♯", "A", "A♯", "B"};
-
 // Cents above A4.
 double centsFromConcertA(double hz) {
     return 1200.0 * std::log2(hz / ConcertAHz);
@@ -19,6 +17,13 @@ double centsFromConcertA(double hz) {
 // The tenths the display shows, so that the words and the number always agree.
 double tenthsOf(double cents) {
     return std::round(std::abs(cents) * 10.0);
+}
+
+// Those tenths as the display writes them: "0.0", "4.8".
+std::string tenthsText(double tenths) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.1f", tenths / 10.0);
+    return digits;
 }
 } // namespace
 
@@ -43,17 +48,14 @@ TunerReading tunerReadingOf(double hz, TuningId tuning) {
 }
 
 std::string noteNameOf(MidiNote note) {
-    return std::string(NoteNames[std::size_t(pitchClassOf(note))]) +
-           std::to_string(note / SemitonesPerOctave - 1);
+    return spokenNote(note, false);
 }
 
 std::string centsTextOf(double cents) {
     const double tenths = tenthsOf(cents);
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%.1f", tenths / 10.0);
     if (tenths == 0.0)
-        return digits;
-    return (cents < 0 ? "−" : "+") + std::string(digits);
+        return tenthsText(tenths);
+    return (cents < 0 ? "−" : "+") + tenthsText(tenths);
 }
 
 std::string spokenReadingOf(const TunerReading& reading) {
@@ -65,9 +67,7 @@ std::string spokenReadingOf(const TunerReading& reading) {
         return text;
     if (reading.inTune())
         text += ", ";
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%.1f", tenths / 10.0);
-    return text + digits + (reading.cents < 0 ? " cents flat" : " cents sharp");
+    return text + tenthsText(tenths) + (reading.cents < 0 ? " cents flat" : " cents sharp");
 }
 
 } // namespace plektaro
