@@ -228,8 +228,7 @@ void SoundOutput::refillDue(pa_mainloop_api*, pa_time_event*, const timeval*, vo
     auto& output = *static_cast<SoundOutput*>(self);
     // Where the sink reads, known afresh for the next sound that replaces what is queued.
     if (output.ready())
-        if (pa_operation* update = pa_stream_update_timing_info(output.stream_, nullptr, nullptr))
-            pa_operation_unref(update);
+        output.askTiming();
     output.fill();
 }
 
@@ -249,8 +248,15 @@ void SoundOutput::leadIn() {
         return;
     }
     std::memset(buffer, 0, size);
-    if (pa_stream_write(stream_, buffer, size, nullptr, 0, PA_SEEK_RELATIVE_ON_READ) < 0)
+    if (pa_stream_write(stream_, buffer, size, nullptr, 0, PA_SEEK_RELATIVE_ON_READ) < 0) {
+        pa_stream_cancel_write(stream_);
         return;
+    }
+    askTiming();
+}
+
+// Asks the server where it reads and writes the stream now; the answer comes on the loop.
+void SoundOutput::askTiming() {
     if (pa_operation* update = pa_stream_update_timing_info(stream_, nullptr, nullptr))
         pa_operation_unref(update);
 }
@@ -271,8 +277,7 @@ bool SoundOutput::mapped() const {
 void SoundOutput::awaitMapping() {
     if (!ready() || mapped())
         return;
-    if (pa_operation* update = pa_stream_update_timing_info(stream_, nullptr, nullptr))
-        pa_operation_unref(update);
+    askTiming();
     for (int waited = 0; waited < MappingWaitMs && ready() && !mapped(); ++waited) {
         pa_threaded_mainloop_unlock(loop_);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -362,16 +367,17 @@ void SoundOutput::fill() {
     // After the last write, or over what it wrote from where a sound in the lead-in replaces it.
     const std::int64_t back = (written_ - lastWriteEnd_) * std::int64_t(BytesPerFrame);
     if (pa_stream_write(stream_, buffer, frames * BytesPerFrame, nullptr, placed ? 0 : back,
-                        placed ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE) < 0)
+                        placed ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE) < 0) {
+        pa_stream_cancel_write(stream_);
         return;
+    }
     written_ += Frame(frames);
     lastWriteEnd_ = written_;
     queuedEnd_ = std::max(queuedEnd_, written_);
     if (placed) {
         next_ = {written_, Place::After};
         // Where it went is known once the server says: ask at once.
-        if (pa_operation* update = pa_stream_update_timing_info(stream_, nullptr, nullptr))
-            pa_operation_unref(update);
+        askTiming();
     }
     scheduleRefill(written_ < target ? 0 : RefillMs * 1000);
 }

@@ -105,6 +105,7 @@ private:
     };
 
     void leadIn();
+    void askTiming();
     bool ready() const;
     bool mapped() const;
     void awaitMapping();
