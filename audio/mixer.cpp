@@ -46,6 +46,17 @@ void Mixer::release(VoiceId voice, Frame at) {
             v.releasedAt = at;
 }
 
+void Mixer::postpone(Frame from, Frame frames) {
+    for (Voice& v : voices_) {
+        if (!v.clip)
+            continue;
+        if (v.start >= from)
+            v.start += frames;
+        if (v.releasedAt >= from)
+            v.releasedAt += frames;
+    }
+}
+
 void Mixer::forget(Frame frame) {
     for (Voice& v : voices_)
         if (v.clip && v.end() <= frame)

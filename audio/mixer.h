@@ -49,6 +49,9 @@ public:
     VoiceId start(std::shared_ptr<const Clip> clip, Frame at);
     // Fades the voice out from frame `at`; a voice that has ended by then, or 0, is ignored.
     void release(VoiceId voice, Frame at);
+    // Moves every start and release at or after `from` on by `frames`, as if they had been
+    // placed there: for sounds placed but not heard yet, whose place turned out too early.
+    void postpone(Frame from, Frame frames);
     // Lets go of the clips of voices that have ended by `frame`: nothing before it is mixed again.
     void forget(Frame frame);
     // Ends every voice at once and starts the timeline afresh.

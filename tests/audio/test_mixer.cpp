@@ -191,6 +191,53 @@ TEST(Mixer, MixingAgainFromAQueuedFrameChangesNothingBeforeTheNewSound) {
     }
 }
 
+// What an output does when the place it gave a new sound turns out to be too early for the
+// server: it moves the sound (and the release that came with it) on, and mixes again from before
+// it. The result is what the mixer would have made had they been placed there to begin with,
+// down to the limiter's level; what began and ended before is left where it was.
+TEST(Mixer, APostponedSoundMixesAsIfPlacedThereFirst) {
+    struct Case {
+        const char* what;
+        std::size_t from;  // where the sound and the release were placed
+        std::size_t later; // how far they are moved
+        std::size_t again; // where mixing starts again, at or before `from`
+    };
+    for (const Case& c : {
+             Case{"inside a block", 3 * Mixer::Block + 77,  300,  Mixer::Block + 5},
+             Case{"on a block",     2 * Mixer::Block,       265,  2 * Mixer::Block},
+             Case{"from the start", 1 * Mixer::Block + 100, 1000, 0               }
+    }) {
+        SCOPED_TRACE(c.what);
+        const std::size_t frames = 12 * Mixer::Block;
+        // Two loud strings ringing, one released before the place and one at it, and a new one
+        // started there.
+        const auto play = [&](Mixer& mixer, Frame at) {
+            const Mixer::VoiceId early = mixer.start(sine(110, frames, 0.9), 0);
+            mixer.release(early, 10);
+            const Mixer::VoiceId ringing = mixer.start(sine(220.5, frames, 0.9), 0);
+            mixer.start(sine(331, frames, 0.9), Frame(Mixer::Block));
+            mixer.release(ringing, at);
+            mixer.start(sine(441, frames, 0.9), at);
+        };
+        Mixer placed;
+        play(placed, Frame(c.from + c.later));
+        Frame placedAt = 0;
+        const std::vector<std::int16_t> expected = mixFrames(placed, placedAt, frames);
+
+        Mixer moved;
+        play(moved, Frame(c.from));
+        Frame at = 0;
+        mixFrames(moved, at, frames);
+        moved.postpone(Frame(c.from), Frame(c.later));
+        at = Frame(c.again);
+        const std::vector<std::int16_t> again = mixFrames(moved, at, frames - c.again);
+        EXPECT_TRUE(
+            std::equal(again.begin(), again.end(), expected.begin() + std::ptrdiff_t(2 * c.again)))
+            << "mixed as if placed later";
+        EXPECT_EQ(moved.end(), placed.end());
+    }
+}
+
 // Mixing runs on the sound library's thread: it must neither allocate nor free, whatever it is
 // asked to mix (pieces of any size, a stretch mixed again, voices ending and fading inside it).
 TEST(Mixer, MixingNeitherAllocatesNorFrees) {
