@@ -38,10 +38,18 @@ constexpr std::uint32_t bytesFor(int milliseconds) {
     return std::uint32_t(framesFor(milliseconds) * Frame(BytesPerFrame));
 }
 
+// The realtime clock, as the server's timing reports are stamped.
+std::int64_t microsecondsNow() {
+    timeval now{};
+    pa_gettimeofday(&now);
+    return std::int64_t(pa_timeval_load(&now));
+}
+
 } // namespace
 
 SoundOutput::SoundOutput()
-    : loop_(pa_threaded_mainloop_new()) {
+    : loop_(pa_threaded_mainloop_new())
+    , cycles_(OutputRate, framesFor(2 * PipeWireRequestMs)) {
     if (loop_ && pa_threaded_mainloop_start(loop_) < 0) {
         pa_threaded_mainloop_free(loop_);
         loop_ = nullptr;
@@ -97,9 +105,7 @@ void SoundOutput::release(Mixer::VoiceId voice) {
     // Written a moment later, from the sound library's thread: a sound started right after, as a
     // click on another string does, then starts where this one fades and goes out with it in one
     // write, with no gap between the two however busy the machine is.
-    replaced_ = place.at;
-    written_ = std::min(written_, place.at);
-    next_ = place;
+    moveTo(place);
     if (ready())
         scheduleRefill(ReleaseWriteUs);
 }
@@ -134,6 +140,7 @@ void SoundOutput::disconnect() {
     if (stream_) {
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_latency_update_callback(stream_, nullptr, nullptr);
         pa_stream_disconnect(stream_);
         pa_stream_unref(stream_);
         stream_ = nullptr;
@@ -152,6 +159,7 @@ void SoundOutput::disconnect() {
     placedAt_ = 0;
     replaced_ = 0;
     next_ = {};
+    cycles_.forget();
 }
 
 void SoundOutput::contextChanged(pa_context* context, void* self) {
@@ -179,6 +187,7 @@ void SoundOutput::serverKnown(pa_context* context, const pa_server_info* server,
         server && server->server_name && std::strstr(server->server_name, "PipeWire");
     output.requestMs_ = pipeWire ? PipeWireRequestMs : RequestMs;
     output.startMargin_ = pipeWire ? framesFor(PipeWireStartMarginMs) : 0;
+    output.pipeWire_ = pipeWire;
     if (!output.stream_)
         output.openStream();
 }
@@ -193,6 +202,7 @@ void SoundOutput::openStream() {
     }
     pa_stream_set_state_callback(stream_, &SoundOutput::streamChanged, this);
     pa_stream_set_write_callback(stream_, &SoundOutput::moreWanted, this);
+    pa_stream_set_latency_update_callback(stream_, &SoundOutput::timingKnown, this);
     // Up to AheadMs queued, asked for in pieces of RequestMs, with the sink itself reading only
     // about that far ahead (early requests), so what is queued can still be replaced. No
     // prebuffer: a first or last piece, however short, plays at once.
@@ -204,6 +214,7 @@ void SoundOutput::openStream() {
         warnOnce("the sound server refused a stream", pa_context_errno(context_));
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_latency_update_callback(stream_, nullptr, nullptr);
         pa_stream_unref(stream_);
         stream_ = nullptr; // the next sound connects again
     }
@@ -222,6 +233,15 @@ void SoundOutput::streamChanged(pa_stream* stream, void* self) {
 
 void SoundOutput::moreWanted(pa_stream*, std::size_t, void* self) {
     static_cast<SoundOutput*>(self)->fill();
+}
+
+// Every report of where the server reads tells where PipeWire's cycles fall.
+void SoundOutput::timingKnown(pa_stream* stream, void* self) {
+    auto& output = *static_cast<SoundOutput*>(self);
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+    if (output.pipeWire_ && timing && !timing->read_index_corrupt)
+        output.cycles_.report(timing->read_index / Frame(BytesPerFrame),
+                              std::int64_t(pa_timeval_load(&timing->timestamp)));
 }
 
 void SoundOutput::refillDue(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
@@ -257,6 +277,7 @@ void SoundOutput::leadIn() {
 
 // Asks the server where it reads and writes the stream now; the answer comes on the loop.
 void SoundOutput::askTiming() {
+    askedAt_ = pa_rtclock_now();
     if (pa_operation* update = pa_stream_update_timing_info(stream_, nullptr, nullptr))
         pa_operation_unref(update);
 }
@@ -316,14 +337,62 @@ SoundOutput::Place SoundOutput::placeNow() {
     // Still in the stream's lead-in: from where the sounds begin, over whatever began there.
     if (read < -framesFor(LeadInMarginMs))
         return {replaced_, Place::After};
+    if (const std::optional<Place> place = placeByCycles())
+        return *place;
     const Frame at = std::clamp(read, replaced_, written_);
     return {at, Place::OnRead, at + startMargin_};
 }
 
-void SoundOutput::replaceFrom(Place place) {
+// On PipeWire, once its cycles are known (with the stream mapped): PipeWireLeadMs after the first
+// frame a write reaching the server now could still change, written over what is queued there
+// like any other write, so placed to the frame. Should nothing be queued that far, the write
+// starts a little behind where the server reads, and what it skips is never read.
+std::optional<SoundOutput::Place> SoundOutput::placeByCycles() {
+    const std::optional<Frame> next =
+        pipeWire_ ? cycles_.nextRead(microsecondsNow()) : std::nullopt;
+    if (!next)
+        return std::nullopt;
+    const Frame earliest = *next - offset();
+    const Frame at = std::max(earliest + framesFor(PipeWireLeadMs), replaced_);
+    Place place{at, Place::ByCycles, at};
+    place.floor = earliest - framesFor(2 * requestMs_);
+    return place;
+}
+
+// Where the next write begins: at `place.at`, or after the last write if that comes first, but
+// not before `place.floor`. Of sounds placed ByCycles and not written yet (a release and the
+// sound that follows it), the first counts.
+void SoundOutput::moveTo(const Place& place) {
+    const bool waiting = next_.how == Place::ByCycles && place.how == Place::ByCycles;
+    const Frame first = waiting ? std::min(next_.sounds, place.sounds) : place.sounds;
     replaced_ = place.at;
-    written_ = std::min(written_, place.at);
+    written_ = std::max(std::min(written_, place.at), place.floor);
     next_ = place;
+    next_.sounds = first;
+}
+
+// Whether a write of sounds placed ByCycles, sent now, still reaches the server in time.
+bool SoundOutput::sentInTime() const {
+    const std::optional<Frame> next = cycles_.nextRead(microsecondsNow());
+    return next && next_.sounds - (*next - offset()) >= framesFor(PipeWireSendMs);
+}
+
+// Sounds placed ByCycles whose first write was not sent in time: placed at the read position
+// instead, startMargin_ after it (later, if they were placed later), what sounded going on from
+// about where the sink had come to, and mixed again.
+void SoundOutput::placeOnReadInstead() {
+    const Frame sounds = next_.sounds;
+    const Frame at = std::max(written_, std::min(readPosition(), sounds));
+    const Frame later = std::max(Frame(0), at + startMargin_ - sounds);
+    mixer_.postpone(sounds, later);
+    replaced_ = at;
+    written_ = at;
+    next_ = {at, Place::OnRead, sounds + later};
+    fill();
+}
+
+void SoundOutput::replaceFrom(Place place) {
+    moveTo(place);
     fill();
 }
 
@@ -350,8 +419,11 @@ void SoundOutput::fill() {
     const Frame read =
         std::max(placed || !mapped() ? placedAt_ : readPosition(), written_ - framesFor(AheadMs));
     const Frame target = std::max(std::min(mixer_.end(), read + framesFor(AheadMs)), queuedEnd_);
-    if (written_ >= target)
+    if (written_ >= target) {
+        if (next_.how == Place::ByCycles)
+            next_ = {written_, Place::After}; // nothing of them is left to write
         return scheduleRefill(RefillMs * 1000);
+    }
     const Frame most = std::min({target - written_, MostPieceFrames,
                                  std::max(FirstPieceFrames, placed ? 0 : written_ - read)});
     std::size_t size = std::size_t(most) * BytesPerFrame;
@@ -364,6 +436,10 @@ void SoundOutput::fill() {
         return;
     }
     mixer_.mix(written_, std::span(static_cast<std::int16_t*>(buffer), frames * OutputChannels));
+    if (next_.how == Place::ByCycles && !sentInTime()) {
+        pa_stream_cancel_write(stream_);
+        return placeOnReadInstead();
+    }
     // After the last write, or over what it wrote from where a sound in the lead-in replaces it.
     const std::int64_t back = (written_ - lastWriteEnd_) * std::int64_t(BytesPerFrame);
     if (pa_stream_write(stream_, buffer, frames * BytesPerFrame, nullptr, placed ? 0 : back,
@@ -374,6 +450,8 @@ void SoundOutput::fill() {
     written_ += Frame(frames);
     lastWriteEnd_ = written_;
     queuedEnd_ = std::max(queuedEnd_, written_);
+    if (next_.how == Place::ByCycles)
+        next_ = {written_, Place::After};
     if (placed) {
         next_ = {written_, Place::After};
         // Where it went is known once the server says: ask at once.
@@ -383,10 +461,18 @@ void SoundOutput::fill() {
 }
 
 // While the voices sound on past what is written, the stream is fed again within RefillMs even
-// if the server does not ask.
+// if the server does not ask; on PipeWire the timer runs on while nothing sounds too, to ask
+// where the server reads (refillDue()) every ReportEveryMs, or QuickReportMs.
 void SoundOutput::scheduleRefill(std::uint64_t delay) {
     const bool due = mixer_.end() > written_ || queuedEnd_ > written_ || next_.how == Place::OnRead;
-    const pa_usec_t at = due ? pa_rtclock_now() + delay : PA_USEC_INVALID;
+    const pa_usec_t now = pa_rtclock_now();
+    pa_usec_t at = due ? now + delay : PA_USEC_INVALID;
+    // (From when it was asked last: the server asks for more every cycle while nothing is queued,
+    // and each time the timer would be put off again.)
+    if (pipeWire_) {
+        const pa_usec_t every = (cycles_.enough() ? ReportEveryMs : QuickReportMs) * 1000ULL;
+        at = std::min(at, std::max(now, askedAt_ + every));
+    }
     if (refill_)
         pa_context_rttime_restart(context_, refill_, at);
     else if (at != PA_USEC_INVALID)

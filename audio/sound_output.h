@@ -1,10 +1,13 @@
 #pragma once
 
 #include <plektaro/audio/mixer.h>
+#include <plektaro/audio/read_clock.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <optional>
 
 struct pa_context;
 struct pa_server_info;
@@ -28,7 +31,11 @@ namespace plektaro::audio {
 // rewinding its sink as needed: a click is heard within a few milliseconds, and on a busy machine
 // nothing of its start is lost, however late the write comes. The sounds that were queued go on
 // under it from about where the sink had come to. A release does the same, the voice fading out.
-// On PipeWire the sound itself starts one of its cycles later (see PipeWireStartMarginMs).
+// PipeWire takes a write only at the start of its next cycle, so there a sound placed at the read
+// position would start up to a cycle early or late against the one before; there it is placed
+// instead a fixed time after the click, to the frame, by where the server's cycles fall (learned
+// from its reports: see ReadClock and PipeWireLeadMs), and only a write sent too late for that
+// place falls back to the read position.
 //
 // Nothing is held back: the stream has no prebuffer, so its first sample plays as soon as it
 // comes and its last one is not kept waiting for more (some servers hold a last piece shorter
@@ -54,6 +61,22 @@ public:
     // already), so a sound that began there would lose them. PipeWire never runs a cycle longer
     // than the pieces the stream asks for (unless told to), so this margin is one of those.
     static constexpr int PipeWireStartMarginMs = PipeWireRequestMs;
+    // On PipeWire, with its cycles known, a sound starts this long after the first frame a write
+    // reaching the server at its click could still change, so one cycle and this after the click,
+    // to the frame however its cycles fall. Its first write is mixed and sent then, and must
+    // reach the server before the cycle that reads the sound begins: it is sent only while
+    // PipeWireSendMs of the lead are left, time enough for a busy machine to carry it there
+    // (measured beside the sound tests' load: 1.2 ms in the median, 9 ms at the most). A write
+    // mixed later than that, as when the machine held the program back meanwhile, is placed at
+    // the read position instead, the sound PipeWireStartMarginMs after it as above: a little late,
+    // but whole. So is every sound until the cycles are known.
+    static constexpr int PipeWireLeadMs = 16;
+    static constexpr int PipeWireSendMs = 12;
+    // On PipeWire the output asks where the server reads at least this often, sounding or not,
+    // so that its cycles are known to the frame when a sound comes; this often until it has
+    // enough reports to tell (see ReadClock::EnoughReports), as when the stream has just opened.
+    static constexpr int ReportEveryMs = 100;
+    static constexpr int QuickReportMs = 3;
     static constexpr int RefillMs = 50; // and is fed at least this often while sounds last
     // A piece placed anew: long enough to play on while the sound library's thread waits its turn
     // on a busy machine to send the next, short enough to mix at once (about 190 ms).
@@ -87,6 +110,7 @@ private:
     static void streamChanged(pa_stream* stream, void* self);
     static void serverKnown(pa_context* context, const pa_server_info* server, void* self);
     static void moreWanted(pa_stream* stream, std::size_t bytes, void* self);
+    static void timingKnown(pa_stream* stream, void* self);
     static void refillDue(pa_mainloop_api* api, pa_time_event* event, const timeval* at,
                           void* self);
 
@@ -97,11 +121,15 @@ private:
     // the stream: where the mixer's frame `at` lies in what was written (after the last write, or
     // over it back to `at`), or at the server's read position.
     // `sounds`: where a sound started (or released) then takes effect, at `at` or a margin after.
+    // `floor`: the server has read past it, so nothing before it need be written.
+    // ByCycles: placed like After, where the server's cycles let a write sent at once reach it
+    // in time (see PipeWireLeadMs), and placed OnRead instead when it is not sent in time.
     struct Place {
-        enum How { After, OnRead };
+        enum How { After, OnRead, ByCycles };
         Frame at = 0;
         How how = After;
         Frame sounds = at;
+        Frame floor = std::numeric_limits<Frame>::min();
     };
 
     void leadIn();
@@ -112,6 +140,10 @@ private:
     Frame offset() const;
     Frame readPosition() const;
     Place placeNow();
+    std::optional<Place> placeByCycles();
+    void moveTo(const Place& place);
+    bool sentInTime() const;
+    void placeOnReadInstead();
     void replaceFrom(Place place);
     void fill();
     void scheduleRefill(std::uint64_t delay); // in microseconds
@@ -133,6 +165,9 @@ private:
     bool askingServer_ = false; // connected, and asking which server it is
     int requestMs_ = RequestMs;
     Frame startMargin_ = 0; // see PipeWireStartMarginMs
+    bool pipeWire_ = false;
+    std::uint64_t askedAt_ = 0; // when the server was last asked where it reads (pa_rtclock_now())
+    ReadClock cycles_;          // PipeWire's, while pipeWire_
 };
 
 } // namespace plektaro::audio
