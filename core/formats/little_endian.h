@@ -48,7 +48,10 @@ inline void appendU32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
 
 // Appends the letters of a chunk id or signature, such as "RIFF" or "BM".
 inline void appendTag(std::vector<std::uint8_t>& bytes, std::string_view letters) {
-    bytes.insert(bytes.end(), letters.begin(), letters.end());
+    // One at a time: g++ 12 at -O3 takes the range insert of a four-letter literal for an
+    // overflow (-Wstringop-overflow) and stops the optimised build of the tests.
+    for (const char letter : letters)
+        bytes.push_back(std::uint8_t(letter));
 }
 
 // Overwrites the four bytes at offset `at`, which the caller has made sure lie inside `bytes`.
