@@ -38,7 +38,7 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
 # its processes, python3 for the scripted tests, appstream and desktop-file-utils to check its
 # desktop metadata, and clang for the fuzzers. The click-to-sink benchmark presses with XTEST
 # (libxtst-dev) and compares with a Qt Multimedia stream (qt6-multimedia-dev). The sound tests
-# keep the machine busy beside the program with stress-ng, and run on PulseAudio and, by hand, on a
+# keep the machine busy beside the program with stress-ng, and run on PulseAudio and then on a
 # private PipeWire (pipewire, its PulseAudio service, wireplumber, and pipewire-bin's pw-metadata
 # and pw-profiler to set and check its cycle). The screen reader test drives the program over
 # the accessibility bus (at-spi2-core) on a session bus of its own (dbus) with pyatspi.

@@ -2,8 +2,7 @@
 # Runs the sound tests that listen to the sink (ctest label "sink", with their load beside them)
 # on a private PipeWire with a null sink, at PipeWire's usual cycle and with the graph forced to
 # 1024 frames, after the dev preset is built (scripts/test.sh builds it). Exits non-zero when a run
-# fails. Not yet part of the test command: beside the tests' load a run here fails now and then
-# (see the README's "Sound that holds on a busy machine").
+# fails. The test command runs the same after the whole suite; this runs only that part.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
