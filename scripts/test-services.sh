@@ -10,6 +10,13 @@ start_test_services() {
     XDG_RUNTIME_DIR=$(mktemp -d /tmp/plektaro-run.XXXXXX)
     chmod 700 "$XDG_RUNTIME_DIR"
     trap stop_test_services EXIT
+    # No session bus here. Without an address the D-Bus library starts one by forking dbus-launch
+    # from the program, and a fork of a process with many threads (the web engine's) can leave the
+    # child stuck before it runs anything (under the sanitizers: in malloc, on a lock another
+    # thread held), the program waiting on its pipe for ever (a panel test hung so at its first
+    # accessible name). An address that leads nowhere fails at once instead. The screen reader
+    # test brings a bus of its own (dbus-run-session sets the address for it).
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/no-bus"
     # Sound clients (pactl, the tests) talk to this sink only, never start a server of their own.
     export PULSE_CLIENTCONFIG=$XDG_RUNTIME_DIR/pulse-client.conf
     echo "autospawn = no" >"$PULSE_CLIENTCONFIG"
