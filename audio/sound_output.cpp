@@ -348,8 +348,7 @@ SoundOutput::Place SoundOutput::placeNow() {
 // like any other write, so placed to the frame. Should nothing be queued that far, the write
 // starts a little behind where the server reads, and what it skips is never read.
 std::optional<SoundOutput::Place> SoundOutput::placeByCycles() {
-    const std::optional<Frame> next =
-        pipeWire_ ? cycles_.nextRead(microsecondsNow()) : std::nullopt;
+    const std::optional<Frame> next = cycles_.nextRead(microsecondsNow()); // none but on PipeWire
     if (!next)
         return std::nullopt;
     const Frame earliest = *next - offset();
@@ -450,13 +449,10 @@ void SoundOutput::fill() {
     written_ += Frame(frames);
     lastWriteEnd_ = written_;
     queuedEnd_ = std::max(queuedEnd_, written_);
-    if (next_.how == Place::ByCycles)
-        next_ = {written_, Place::After};
-    if (placed) {
-        next_ = {written_, Place::After};
-        // Where it went is known once the server says: ask at once.
-        askTiming();
-    }
+    // However the first piece was placed, what follows it goes after it.
+    next_ = {written_, Place::After};
+    if (placed)
+        askTiming(); // where it went is known once the server says: ask at once
     scheduleRefill(written_ < target ? 0 : RefillMs * 1000);
 }
 
